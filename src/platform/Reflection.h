@@ -1,0 +1,91 @@
+#pragma once
+// The registry of component classes: their fields and operations by name. It serves
+// scene data (fields set by name), buttons and animation events (operations by
+// name), delayed calls and message delivery. Classes register next to their code
+// with DL_COMPONENT (platform/Registration.h).
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/Value.h"
+
+namespace dl {
+
+class Component;
+class Object;
+struct Picture;
+struct AudioClip;
+
+/// Resolves the references that scene data names: objects by path, resource
+/// templates, pictures and clips by name. Null means not found.
+class ReferenceResolver {
+ public:
+  virtual ~ReferenceResolver() = default;
+  virtual Object* object(const std::string& path) = 0;
+  virtual const Picture* picture(const std::string& name) = 0;
+  virtual const AudioClip* clip(const std::string& name) = 0;
+};
+
+/// Thrown by a field reader for a value it cannot take; the scene loader adds where.
+struct FieldError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+/// Maps objects and components of an original to those of its copy.
+struct CopyMap {
+  std::function<Object*(Object*)> object;
+  std::function<Component*(Component*)> component;
+};
+
+struct FieldInfo {
+  std::string name;
+  std::string typeName;  // as scene authors read it: "int", "list of object", ...
+  std::function<void(Component&, const nlohmann::json&, ReferenceResolver&)> read;
+  std::function<nlohmann::json(const Component&)> write;  // references as paths or names
+  std::function<void(Component& to, const Component& from, const CopyMap&)> copy;
+};
+
+enum class ArgKind { None, Int, Float, Bool, String, Object };
+
+struct OperationInfo {
+  std::string name;
+  ArgKind arg = ArgKind::None;
+  std::function<void(Component&, const Value&)> call;  // the value already converted to `arg`
+};
+
+struct ClassInfo {
+  std::string name;
+  std::string baseName;  // registered base class whose fields and operations are inherited
+  std::function<std::unique_ptr<Component>()> create;
+  std::function<bool(const Component&)> isInstance;
+  std::map<std::string, FieldInfo> fields;
+  std::map<std::string, OperationInfo> operations;
+
+  const FieldInfo* field(const std::string& name) const;
+  const OperationInfo* operation(const std::string& name) const;
+  /// Every field, the base class's first.
+  std::vector<const FieldInfo*> allFields() const;
+  const ClassInfo* base() const;
+};
+
+enum class CallResult { Called, NoOperation, BadArgument };
+
+class Reflection {
+ public:
+  static ClassInfo& add(const std::string& name, std::type_index type);
+  static const ClassInfo* find(const std::string& name);
+  static const ClassInfo* of(const Component& component);
+  static std::vector<const ClassInfo*> all();
+
+  /// Calls an operation by name; a wrong argument logs and calls nothing.
+  static CallResult call(Component& component, const std::string& operation, const Value& arg);
+  /// Converts an argument to what the operation takes, if it can.
+  static bool convert(const Value& in, ArgKind to, Value& out);
+};
+
+}  // namespace dl

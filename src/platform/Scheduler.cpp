@@ -1,0 +1,135 @@
+#include "platform/Scheduler.h"
+
+#include <algorithm>
+
+#include "platform/Component.h"
+#include "platform/Reflection.h"
+
+namespace dl {
+
+Scheduler::~Scheduler() {
+  for (auto& e : routines_)
+    if (e.frame) e.frame.destroy();
+}
+
+RoutineHandle Scheduler::start(Component& owner, Routine routine) {
+  Routine::Handle h = routine.release();
+  if (!h) return {};
+  uint64_t id = nextId_++;
+  routines_.push_back({id, &owner, Ref<Component>(&owner), h, frame_, false});
+  step(routines_.size() - 1);
+  for (auto& e : routines_)
+    if (e.id == id) return e.dead ? RoutineHandle{} : RoutineHandle{id};
+  return {};
+}
+
+// Resumes one routine. Resuming may start other routines, which grows the list,
+// so the entry is found again by index afterwards.
+void Scheduler::step(size_t index) {
+  uint64_t outer = running_;
+  running_ = routines_[index].id;
+  Routine::Handle h = routines_[index].frame;
+  h.resume();
+  running_ = outer;
+  Entry& e = routines_[index];
+  e.setIn = frame_;
+  if (h.done() || e.dead) kill(e);
+}
+
+void Scheduler::kill(Entry& e) {
+  e.dead = true;
+  // A routine cannot destroy its own frame while it runs: that waits for the sweep.
+  if (e.frame && e.id != running_) {
+    e.frame.destroy();
+    e.frame = {};
+  }
+}
+
+void Scheduler::stop(RoutineHandle handle) {
+  for (auto& e : routines_)
+    if (e.id == handle.id && !e.dead) kill(e);
+}
+
+void Scheduler::stopAll(const Component& owner) {
+  for (auto& e : routines_)
+    if (e.owner == &owner && !e.dead) kill(e);
+}
+
+bool Scheduler::ready(const Entry& e, double now) const {
+  if (e.dead || e.setIn >= frame_ || !e.ownerRef) return false;
+  const RoutineWait& w = e.frame.promise().wait;
+  switch (w.kind) {
+    case RoutineWait::Kind::None:
+    case RoutineWait::Kind::Frame: return true;
+    case RoutineWait::Kind::Seconds: return now >= w.until;
+    case RoutineWait::Kind::Until: return !w.predicate || w.predicate();
+    case RoutineWait::Kind::EndOfFrame: return false;
+  }
+  return false;
+}
+
+void Scheduler::runRoutines(double now) {
+  size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (ready(routines_[i], now)) step(i);
+  sweep();
+}
+
+void Scheduler::runEndOfFrame() {
+  size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Entry& e = routines_[i];
+    if (!e.dead && e.ownerRef && e.frame.promise().wait.kind == RoutineWait::Kind::EndOfFrame) {
+      e.frame.promise().wait = {};
+      step(i);
+    }
+  }
+  sweep();
+}
+
+void Scheduler::sweep() {
+  if (running_) return;
+  for (auto& e : routines_)
+    if (!e.ownerRef && !e.dead) kill(e);
+  for (auto& e : routines_)
+    if (e.dead && e.frame) {
+      e.frame.destroy();
+      e.frame = {};
+    }
+  std::erase_if(routines_, [](const Entry& e) { return e.dead; });
+  std::erase_if(calls_, [](const Call& c) { return c.dead || !c.owner; });
+}
+
+void Scheduler::invoke(Component& owner, const std::string& operation, double due, double period) {
+  calls_.push_back({Ref<Component>(&owner), operation, due, period, frame_, false});
+}
+
+void Scheduler::cancelInvoke(const Component& owner, const std::string* operation) {
+  for (auto& c : calls_)
+    if (c.owner.get() == &owner && (!operation || c.operation == *operation)) c.dead = true;
+}
+
+bool Scheduler::isInvoking(const Component& owner, const std::string& operation) const {
+  return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) {
+    return !c.dead && c.owner.get() == &owner && c.operation == operation;
+  });
+}
+
+void Scheduler::runDelayedCalls(double now) {
+  size_t n = calls_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (calls_[i].dead || calls_[i].setIn >= frame_ || now < calls_[i].due) continue;
+    Component* owner = calls_[i].owner.get();
+    std::string operation = calls_[i].operation;
+    if (calls_[i].period < 0) {
+      calls_[i].dead = true;
+    } else {
+      calls_[i].due = std::max(calls_[i].due + calls_[i].period, calls_[i].period > 0 ? 0.0 : now);
+      calls_[i].setIn = frame_;
+    }
+    if (owner) Reflection::call(*owner, operation, {});
+  }
+  sweep();
+}
+
+}  // namespace dl

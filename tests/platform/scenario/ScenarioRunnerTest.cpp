@@ -1,0 +1,101 @@
+#include "platform/scenario/ScenarioRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/Log.h"
+#include "platform/Registration.h"
+
+namespace {
+
+// Counts its frames and logs each call, so scripts can watch it.
+class RunnerProbe : public dl::Component {
+ public:
+  int step = 1;
+  int count = 0;
+  std::string label;
+  dl::Ref<dl::Object> target;
+
+  void update() override { count += step; }
+  void Shout(std::string text) { dl::Log::write("shout " + text); }
+  void Show() {
+    if (target) target->setActive(true);
+  }
+};
+
+}  // namespace
+
+DL_COMPONENT(RunnerProbe) {
+  cls.field("step", &RunnerProbe::step)
+      .field("count", &RunnerProbe::count)
+      .field("label", &RunnerProbe::label)
+      .field("target", &RunnerProbe::target)
+      .op("Shout", &RunnerProbe::Shout)
+      .op("Show", &RunnerProbe::Show);
+}
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string output;
+};
+
+Outcome play(const std::string& script) {
+  dl::Engine engine(std::string(DUSTLINE_TESTS_DIR) + "/platform/scenario/fixture");
+  std::ostringstream out;
+  dl::ScenarioRunner runner(engine, out);
+  int status = runner.runText(script, "test.scn");
+  return {status, out.str()};
+}
+
+TEST(ScenarioRunner, TokensSplitOnBlanksAndQuotesHoldTexts) {
+  auto t = dl::ScenarioRunner::tokenize(R"(expect-text /A "Fuel: 2%\nnext"  # comment)");
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[1].text, "/A");
+  EXPECT_EQ(t[2].text, "Fuel: 2%\nnext");
+  EXPECT_TRUE(t[2].quoted);
+}
+
+TEST(ScenarioRunner, APassingScriptExitsZero) {
+  Outcome o = play(R"(
+scene 0
+expect-field RunnerProbe count 2
+frames 3
+expect-field /Counter count 8
+set RunnerProbe.step 10
+frame
+expect-field RunnerProbe count 18
+expect-active /Panel false
+call RunnerProbe Show
+expect-active /Panel/Child true
+expect-active RunnerProbe.target true
+call /Counter Shout "hello there"
+expect-log "shout hello there"
+expect-no-log "shout hello there"
+expect-position /Panel/Child/.. 0 0 0
+expect-position /Counter 1 2 3
+store-set int cash 200
+expect-store int cash 200
+)");
+  EXPECT_EQ(o.status, 0) << o.output;
+}
+
+TEST(ScenarioRunner, AFailedExpectationNamesTheLineAndWhatWasFound) {
+  Outcome o = play("scene 0\n\nexpect-field RunnerProbe count 99\n");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.output.find("test.scn:3"), std::string::npos) << o.output;
+  EXPECT_NE(o.output.find("found 2"), std::string::npos) << o.output;
+}
+
+TEST(ScenarioRunner, UnknownCommandsTargetsAndOperationsAreErrors) {
+  for (const char* script : {"fly away", "scene 0\ncall /Nobody Show", "scene 0\ncall RunnerProbe Dance",
+                             "scene 0\ncall NoSuchClass Show", "scene 7", "scene 0\nexpect-active /Panel maybe"}) {
+    Outcome o = play(script);
+    EXPECT_EQ(o.status, 2) << script << "\n" << o.output;
+    EXPECT_NE(o.output.find("error:"), std::string::npos) << o.output;
+  }
+}
+
+}  // namespace
