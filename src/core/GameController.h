@@ -1,0 +1,119 @@
+#pragma once
+// The gameplay scene's controller: scene start, the first run's countdown, game
+// over and leaving, the hint line and instructions, road sections and car
+// assembly, the car's fluids, cash and the store, weapons, boarding the car and
+// the one-item hand slot.
+#include <string>
+
+#include "core/Singleton.h"
+#include "platform/Handle.h"
+#include "platform/Object.h"
+#include "platform/Routine.h"
+#include "platform/ui/Image.h"
+
+class GameController : public Singleton<GameController> {
+ public:
+  // Scene fields.
+  int playerTotalCash = 0;
+  bool timerIsRunning = false;
+  bool isGameOver = false;
+  bool isPlayerInCar = false;
+  bool isPlayerHaveWeapon = false;
+  bool isPlayerSelectKnife = false, isPlayerSelectBow = false, isPlayerSelectGun = false,
+       isPlayerSelectHammer = false;
+  bool isGasolineFillStart = false, iscoolantFillStart = false, isenginOilFillStart = false;
+  dl::RoutineHandle gasolineRoutine, coolantRoutine, enginOilRoutine;
+  bool isCarAtPump = false;
+  dl::Ref<dl::Object> itemInHand;
+  int envirmntNumber = 0;
+  int carPartsAssembled = 0;
+  int gasolinePrice = 0, coolantPrice = 0, engineOilPrice = 0, waterBottlePrice = 0, campPrice = 0;
+  int knifePrice = 0, hammerPrice = 0, bowPrice = 0, shotgunPrice = 0;
+
+  void awake() override;
+  void start() override;
+  void update() override;
+  void onApplicationQuit() override;
+
+  // Lifecycle and leaving.
+  void AtStartGame();
+  void GameStarted();
+  void DisableImg();
+  void GameOver();
+  void NextLevelBtn();
+  void Restart();
+  void ReplayBtn();
+  void HomeBtn();
+  void OnPauseBtn();
+  void OnResumeBtn();
+  void HelpBtnClick();
+  void ShowRateUsPanel();
+  void DisableTaskCompletePanel();
+  void SaveData();
+  void DisplayTime(float timeToDisplay);
+  void ShowADInGame();
+
+  // Hint line, instructions and sound.
+  void SetHelperText(std::string txt);
+  void DisableHelperTxt();
+  void SetInstruction(int inst);
+  void PlayClickSound();
+  void PlayBackgroundMusic();
+
+  // Environment and assembly.
+  void SetEnviroment(int id);
+  void CheckForCarAssemble();
+  void SetPlayerPositionOnBankTop();
+
+  // Fluids.
+  dl::Routine DecreaseGasolineLevel();
+  dl::Routine DecreaseCoolantLevel();
+  dl::Routine DecreaseEngineOilLevel();
+  /// "Fuel: " and the percentage of the gasoline gauge.
+  void WriteFuelText();
+
+  // Cash and purchases.
+  void UpdateCash(int cash);
+  void DeductMoney(int price);
+  void GetCashOnTap();
+  void GetHundredCash();
+  void GiveCash(bool isRewarded);
+  void ShowStorePanel();
+  void BuyGasoline();
+  void BuyCoolant();
+  void BuyEngineOil();
+  void BuyWaterBottle();
+  void BuyCamp();
+  void BuyToolFromPawnShop(int itemNo);
+  /// The affordability rule: click sound; false (and the no-money panel) when the stored cash is below `price`.
+  bool CanAfford(int price);
+
+  // Weapons.
+  void ShowSelectWeaponPanel();
+  void SelectWeapon(int a);
+  void SelectKnife();
+  void SelectBow();
+  void SelectShotgun();
+  void SelectHammer();
+  void BuyKnife();
+  void BuyBow();
+  void BuyShotgun();
+  void BuyHammer();
+
+  // Boarding.
+  void PlayerGetInTheCar();
+  void PlayerGetOutFromCar();
+  void OnHeadLight(dl::Object* img);
+  void PlayCarSongs();
+
+  // Hand slot.
+  void SelectDevices(int a);
+  void DropObjectFromHand();
+  void DropDisableObjectFromHand();
+  void EmptyHand();
+
+ private:
+  bool isGameStarted = false;
+  float timeRemaining = 120;
+  bool isHeadLightOn = false;
+};
