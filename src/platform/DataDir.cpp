@@ -1,0 +1,41 @@
+#include "platform/DataDir.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace dl {
+
+namespace {
+
+constexpr const char* kAppDirName = "dustline";
+
+std::filesystem::path homeDir() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return home;
+  // A service or a stripped environment may lack HOME; the password entry still knows.
+  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+  return std::filesystem::current_path();
+}
+
+// The XDG rules say a relative value is invalid and must be ignored.
+std::filesystem::path baseDir(const char* variable, const std::filesystem::path& besideHome) {
+  const char* value = std::getenv(variable);
+  if (value && std::filesystem::path(value).is_absolute()) return value;
+  return homeDir() / besideHome;
+}
+
+}  // namespace
+
+std::filesystem::path defaultDataDir() {
+  return baseDir("XDG_DATA_HOME", ".local/share") / kAppDirName;
+}
+
+std::filesystem::path defaultCacheDir() { return baseDir("XDG_CACHE_HOME", ".cache") / kAppDirName; }
+
+std::filesystem::path defaultProgressStorePath() {
+  return defaultDataDir() / kProgressStoreFileName;
+}
+
+}  // namespace dl

@@ -1,0 +1,27 @@
+#include "platform/MemoryStore.h"
+
+namespace dl {
+
+template <class T>
+T MemoryStore::get(const std::string& key, const T& fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  const T* value = std::get_if<T>(&it->second);
+  return value ? *value : fallback;
+}
+
+int MemoryStore::getInt(const std::string& key, int fallback) { return get(key, fallback); }
+float MemoryStore::getFloat(const std::string& key, float fallback) { return get(key, fallback); }
+std::string MemoryStore::getString(const std::string& key, const std::string& fallback) {
+  return get(key, fallback);
+}
+
+void MemoryStore::setInt(const std::string& key, int value) { values_[key] = value; }
+void MemoryStore::setFloat(const std::string& key, float value) { values_[key] = value; }
+void MemoryStore::setString(const std::string& key, const std::string& value) {
+  values_[key] = value;
+}
+
+void MemoryStore::clear() { values_.clear(); }
+
+}  // namespace dl

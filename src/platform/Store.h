@@ -1,0 +1,26 @@
+#pragma once
+// The persistent progress store: text keys mapping to one 32-bit integer, 32-bit
+// float or text each. Everything that outlives a scene or a launch lives here.
+#include <string>
+
+namespace dl {
+
+/// Key-value store of progress. Keys are case-sensitive and taken byte for byte.
+/// A read of an absent key, or of a key that holds another type, yields the
+/// fallback the reader passes. Writing a key with another type replaces it, so a
+/// key always holds exactly one value of one type. Use from the game thread only.
+class Store {
+ public:
+  virtual ~Store() = default;
+  virtual int getInt(const std::string& key, int fallback = 0) = 0;
+  virtual float getFloat(const std::string& key, float fallback = 0.0f) = 0;
+  virtual std::string getString(const std::string& key, const std::string& fallback = "") = 0;
+  virtual void setInt(const std::string& key, int value) = 0;
+  virtual void setFloat(const std::string& key, float value) = 0;
+  virtual void setString(const std::string& key, const std::string& value) = 0;
+  /// Removes every key. The game never clears progress; tests and the scenario
+  /// command store-clear do.
+  virtual void clear() = 0;
+};
+
+}  // namespace dl
