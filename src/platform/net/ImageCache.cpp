@@ -34,7 +34,7 @@ std::string sha256Hex(const std::string& text) {
 }
 
 struct Decoded {
-  std::optional<Image> image;
+  std::optional<DecodedImage> image;
   std::string error;
 };
 
@@ -49,7 +49,7 @@ Decoded decode(const std::string& bytes) {
   if (width > kMaxSide || height > kMaxSide) return decodeFailure("larger than 8192 pixels on a side");
   stbi_uc* pixels = stbi_load_from_memory(data, size, &width, &height, &channels, 4);
   if (!pixels) return decodeFailure(stbi_failure_reason());
-  Image image{width, height, std::vector<std::uint8_t>(pixels, pixels + std::size_t(width) * height * 4)};
+  DecodedImage image{width, height, std::vector<std::uint8_t>(pixels, pixels + std::size_t(width) * height * 4)};
   stbi_image_free(pixels);
   return {std::move(image), {}};
 }
@@ -120,7 +120,7 @@ struct Load {
     notify(listener.error, failure, message);
     notify(listener.ended);
   }
-  void succeed(const Image& image) const {
+  void succeed(const DecodedImage& image) const {
     notify(listener.downloaded);
     notify(listener.loaded, image);
     notify(listener.ended);

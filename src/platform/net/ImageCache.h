@@ -15,7 +15,7 @@
 namespace dl {
 
 /// Decoded picture: width * height pixels, four bytes (RGBA) each, top row first.
-struct Image {
+struct DecodedImage {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;
@@ -31,7 +31,7 @@ struct ImageListener {
   std::function<void()> started;
   std::function<void(int percent)> progress;
   std::function<void()> downloaded;  // the picture is here and decodes
-  std::function<void(const Image&)> loaded;
+  std::function<void(const DecodedImage&)> loaded;
   std::function<void(ImageFailure, const std::string& message)> error;
   std::function<void()> ended;
 };

@@ -14,11 +14,11 @@ namespace {
 
 using test::pumpUntil;
 
-Image testPicture() {
+DecodedImage testPicture() {
   return {2, 2, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 255, 255, 255, 255}};
 }
 
-std::string encodePng(const Image& image) {
+std::string encodePng(const DecodedImage& image) {
   std::string png;
   auto append = [](void* context, void* data, int size) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
@@ -36,7 +36,7 @@ std::string readAll(const std::filesystem::path& path) {
 // often it comes depends on how the bytes arrive.
 struct Recorder {
   std::vector<std::string> events;
-  std::optional<Image> image;
+  std::optional<DecodedImage> image;
   std::string message;
   Ticket* ticket = nullptr;  // cancelled on "downloaded" when set
 
@@ -46,7 +46,7 @@ struct Recorder {
               events.push_back("downloaded");
               if (ticket) ticket->cancel();
             },
-            [this](const Image& picture) {
+            [this](const DecodedImage& picture) {
               events.push_back("loaded");
               image = picture;
             },

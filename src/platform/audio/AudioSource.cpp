@@ -1,0 +1,66 @@
+#include "platform/audio/AudioSource.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/WavLength.h"
+
+namespace dl {
+
+namespace {
+AudioBackend* g_backend = nullptr;
+double now() { return Engine::current().unscaledTime(); }
+}  // namespace
+
+void AudioSource::setBackend(AudioBackend* backend) { g_backend = backend; }
+AudioBackend* AudioSource::backend() { return g_backend; }
+
+bool AudioSource::canPlay() const {
+  if (isActiveAndEnabled()) return true;
+  Log::write("Cannot play a disabled audio source on " + object().path());
+  return false;
+}
+
+void AudioSource::play() {
+  if (!clip || !canPlay()) return;
+  clipPlaying_ = true;
+  clipEnds_ = now() + WavLength::of(*clip);
+  if (g_backend) g_backend->play(*this, *clip, false);
+}
+
+void AudioSource::playOneShot(const AudioClip* once) {
+  if (!once || !canPlay()) return;
+  oneShotsEnd_ = std::max(oneShotsEnd_, now() + WavLength::of(*once));
+  if (g_backend) g_backend->play(*this, *once, true);
+}
+
+void AudioSource::stop() {
+  bool was = isPlaying();
+  clipPlaying_ = false;
+  oneShotsEnd_ = 0;
+  if (was && g_backend) g_backend->stop(*this);
+}
+
+bool AudioSource::isPlaying() const {
+  if (!Engine::exists()) return false;
+  return (clipPlaying_ && (loop || now() < clipEnds_)) || now() < oneShotsEnd_;
+}
+
+void AudioSource::onEnable() {
+  if (playOnAwake) play();
+}
+
+void AudioSource::onDisable() { stop(); }
+
+DL_COMPONENT(AudioSource) {
+  cls.field("clip", &AudioSource::clip)
+      .field("volume", &AudioSource::volume)
+      .field("loop", &AudioSource::loop)
+      .field("playOnAwake", &AudioSource::playOnAwake)
+      .op("Play", &AudioSource::play)
+      .op("Stop", &AudioSource::stop);
+}
+
+}  // namespace dl

@@ -1,0 +1,43 @@
+#pragma once
+// A sound emitter on an object. A clip plays for its length (from its WAV header)
+// in unscaled time, so pausing the game does not stretch music and sounds; a
+// looping clip plays until stopped. Disabling the source or its object stops it,
+// and with playOnAwake it starts its clip again each time it is enabled.
+#include "platform/Component.h"
+#include "platform/FieldTypes.h"
+
+namespace dl {
+
+class AudioBackend;
+
+class AudioSource : public Component {
+ public:
+  const AudioClip* clip = nullptr;
+  UnitFloat volume = 1;
+  bool loop = false;
+  bool playOnAwake = true;
+
+  /// Plays `clip` from its start, replacing whatever the source played but its one-shots.
+  void play();
+  /// Plays `once` over whatever the source already plays, leaving `clip` as it is.
+  void playOneShot(const AudioClip* once);
+  /// Stops the clip and every one-shot.
+  void stop();
+  /// Whether the clip or any one-shot is still sounding.
+  bool isPlaying() const;
+
+  static void setBackend(AudioBackend* backend);
+  static AudioBackend* backend();
+
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  bool canPlay() const;
+
+  bool clipPlaying_ = false;
+  double clipEnds_ = 0;      // unscaled time
+  double oneShotsEnd_ = 0;   // unscaled time at which the last one-shot ends
+};
+
+}  // namespace dl

@@ -1,0 +1,27 @@
+#include "platform/render/Camera.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/Registration.h"
+
+namespace dl {
+
+std::vector<Camera*> Camera::drawOrder() {
+  std::vector<Camera*> out;
+  Engine::current().forEachComponent([&](Component& c) {
+    if (auto* camera = dynamic_cast<Camera*>(&c)) out.push_back(camera);
+  });
+  std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  return out;
+}
+
+DL_COMPONENT(Camera) {
+  cls.field("fieldOfView", &Camera::fieldOfView)
+      .field("near", &Camera::nearClip)
+      .field("far", &Camera::farClip)
+      .field("backgroundColor", &Camera::backgroundColor)
+      .field("depth", &Camera::depth);
+}
+
+}  // namespace dl

@@ -1,0 +1,24 @@
+#pragma once
+// A view into the scene for the renderer. Every active, enabled camera draws, in
+// order of depth (lowest first, so a higher one draws over it); switching the
+// player's and the car's cameras is switching their objects on and off.
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace dl {
+
+class Camera : public Component {
+ public:
+  float fieldOfView = 60;  // vertical, degrees
+  float nearClip = 0.3f;
+  float farClip = 1000;
+  Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+  int depth = 0;
+
+  /// The active, enabled cameras, lowest depth first; equal depths keep scene order.
+  static std::vector<Camera*> drawOrder();
+};
+
+}  // namespace dl

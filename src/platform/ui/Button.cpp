@@ -1,0 +1,21 @@
+#include "platform/ui/Button.h"
+
+#include "platform/ui/CanvasGroup.h"
+
+namespace dl {
+
+bool Button::isPressable() const {
+  return interactable && isActiveAndEnabled() && CanvasGroup::allowsInteraction(object());
+}
+
+bool Button::press() {
+  if (!isPressable()) return false;
+  Binding::callAll(onClick);
+  return true;
+}
+
+DL_COMPONENT(Button) {
+  cls.field("interactable", &Button::interactable).field("onClick", &Button::onClick).op("Press", &Button::press);
+}
+
+}  // namespace dl

@@ -1,0 +1,143 @@
+#include "platform/audio/AudioSource.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/EngineFixture.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/WavBytes.h"
+
+namespace dl::test {
+namespace {
+
+// Records what a real backend would be told.
+class RecordingBackend : public AudioBackend {
+ public:
+  void play(const AudioSource& source, const AudioClip& clip, bool oneShot) override {
+    events.push_back(source.object().name + (oneShot ? " once " : " play ") + clip.name);
+  }
+  void stop(const AudioSource& source) override { events.push_back(source.object().name + " stop"); }
+  std::vector<std::string> events;
+};
+
+// Half-second door creak and a two-second song, at 8000 samples a second.
+class AudioSourceTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    assets.write("resources/Creak.wav", wavBytes(8000, 4000));
+    assets.write("resources/Song.wav", wavBytes(8000, 16000));
+    startEngine(R"({"objects": [
+      {"name": "Door", "components": [{"type": "AudioSource", "clip": "Creak", "playOnAwake": false}]},
+      {"name": "Music", "active": false, "components": [{"type": "AudioSource", "clip": "Song", "volume": 3}]}]})");
+    door = component<AudioSource>("/Door");
+    music = component<AudioSource>("/Music");
+    AudioSource::setBackend(&backend);
+  }
+  void TearDown() override { AudioSource::setBackend(nullptr); }
+
+  const AudioClip* clip(const std::string& name) { return engine().resources().clip(name); }
+
+  AudioSource* door = nullptr;
+  AudioSource* music = nullptr;
+  RecordingBackend backend;
+};
+
+TEST_F(AudioSourceTest, AClipPlaysForItsLengthFromItsStart) {
+  EXPECT_FALSE(door->isPlaying());
+  door->play();
+  runFrames(2, 0.2f);
+  EXPECT_TRUE(door->isPlaying());
+  door->play();  // from the start again: another half second
+  runFrames(2, 0.2f);
+  EXPECT_TRUE(door->isPlaying());
+  runFrames(1, 0.2f);
+  EXPECT_FALSE(door->isPlaying());
+  EXPECT_EQ(backend.events, (std::vector<std::string>{"Door play Creak", "Door play Creak"}));
+}
+
+TEST_F(AudioSourceTest, PlayingRunsInUnscaledTimeSoAPausedGameKeepsItsSounds) {
+  engine().setTimeScale(0.001f);
+  door->play();
+  runFrames(3, 0.2f);
+  EXPECT_FALSE(door->isPlaying());
+}
+
+TEST_F(AudioSourceTest, ALoopingClipPlaysUntilStopped) {
+  door->loop = true;
+  door->play();
+  runFrames(10, 0.2f);
+  EXPECT_TRUE(door->isPlaying());
+  door->stop();
+  EXPECT_FALSE(door->isPlaying());
+  EXPECT_EQ(backend.events, (std::vector<std::string>{"Door play Creak", "Door stop"}));
+}
+
+TEST_F(AudioSourceTest, AOneShotPlaysOverTheClipWithoutReplacingItAndStopEndsBoth) {
+  door->clip = clip("Song");
+  door->play();
+  door->playOneShot(clip("Creak"));
+  EXPECT_EQ(door->clip, clip("Song"));
+  runFrames(5, 0.2f);
+  EXPECT_TRUE(door->isPlaying());  // the song goes on after the creak
+
+  door->clip = nullptr;
+  door->stop();
+  door->playOneShot(clip("Creak"));
+  runFrames(2, 0.2f);
+  EXPECT_TRUE(door->isPlaying());
+  runFrames(1, 0.2f);
+  EXPECT_FALSE(door->isPlaying());
+
+  door->playOneShot(clip("Creak"));
+  door->stop();
+  EXPECT_FALSE(door->isPlaying());
+  EXPECT_EQ(backend.events, (std::vector<std::string>{"Door play Song", "Door once Creak", "Door stop",
+                                                      "Door once Creak", "Door once Creak", "Door stop"}));
+}
+
+TEST_F(AudioSourceTest, PlayOnAwakeStartsTheClipEachTimeTheSourceIsEnabledAndDisablingStopsIt) {
+  EXPECT_FALSE(music->isPlaying());
+  music->object().setActive(true);
+  EXPECT_TRUE(music->isPlaying());
+  music->setEnabled(false);
+  EXPECT_FALSE(music->isPlaying());
+  music->setEnabled(true);
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_EQ(backend.events,
+            (std::vector<std::string>{"Music play Song", "Music stop", "Music play Song"}));
+}
+
+TEST_F(AudioSourceTest, ADisabledSourceDoesNotPlayAndSaysSo) {
+  door->setEnabled(false);
+  door->play();
+  door->playOneShot(clip("Creak"));
+  EXPECT_FALSE(door->isPlaying());
+  EXPECT_TRUE(logged("Cannot play a disabled audio source on /Door"));
+  EXPECT_TRUE(backend.events.empty());
+}
+
+TEST_F(AudioSourceTest, WithoutAClipNothingPlays) {
+  door->clip = nullptr;
+  door->play();
+  door->playOneShot(nullptr);
+  EXPECT_FALSE(door->isPlaying());
+  EXPECT_TRUE(backend.events.empty());
+}
+
+TEST_F(AudioSourceTest, VolumeIsClampedAndPlayAndStopAreReachableByName) {
+  EXPECT_FLOAT_EQ(music->volume, 1);
+  door->object().sendMessage("Play");
+  EXPECT_TRUE(door->isPlaying());
+  door->object().sendMessage("Stop");
+  EXPECT_FALSE(door->isPlaying());
+}
+
+TEST_F(AudioSourceTest, DestroyingAPlayingSourceTellsTheBackendItStopped) {
+  door->play();
+  engine().destroy(&door->object());
+  runFrames(1);
+  EXPECT_EQ(backend.events, (std::vector<std::string>{"Door play Creak", "Door stop"}));
+}
+
+}  // namespace
+}  // namespace dl::test
