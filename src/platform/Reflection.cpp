@@ -73,6 +73,11 @@ const ClassInfo* Reflection::of(const Component& component) {
   return it == registry().byType.end() ? nullptr : it->second;
 }
 
+const ClassInfo* Reflection::ofType(std::type_index type) {
+  auto it = registry().byType.find(type);
+  return it == registry().byType.end() ? nullptr : it->second;
+}
+
 std::vector<const ClassInfo*> Reflection::all() {
   std::vector<const ClassInfo*> out;
   for (auto& [_, c] : registry().byName) out.push_back(&c);

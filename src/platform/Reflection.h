@@ -80,6 +80,7 @@ class Reflection {
   static ClassInfo& add(const std::string& name, std::type_index type);
   static const ClassInfo* find(const std::string& name);
   static const ClassInfo* of(const Component& component);
+  static const ClassInfo* ofType(std::type_index type);
   static std::vector<const ClassInfo*> all();
 
   /// Calls an operation by name; a wrong argument logs and calls nothing.

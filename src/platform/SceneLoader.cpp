@@ -60,8 +60,10 @@ class Builder : public ReferenceResolver {
     for (auto& [key, _] : doc.items())
       if (key != "include" && key != "objects" && key != "overrides")
         throw SceneError(file.string() + ": unknown key \"" + key + "\"");
-    for (auto& inc : list(doc, "include", file.string()))
+    for (auto& inc : list(doc, "include", file.string())) {
+      if (!inc.is_string()) throw SceneError(file.string() + ": \"include\" lists file names, found " + inc.dump());
       readSceneFile(file.parent_path() / inc.get<std::string>());
+    }
     for (auto& o : list(doc, "objects", file.string())) roots_.push_back(readObject(o, "", file.string()));
     for (auto& o : list(doc, "overrides", file.string())) overrides_.push_back({o, file.string()});
     open_.pop_back();

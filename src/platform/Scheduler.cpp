@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Component.h"
+#include "platform/Log.h"
 #include "platform/Reflection.h"
 
 namespace dl {
@@ -16,7 +17,7 @@ RoutineHandle Scheduler::start(Component& owner, Routine routine) {
   Routine::Handle h = routine.release();
   if (!h) return {};
   uint64_t id = nextId_++;
-  routines_.push_back({id, &owner, Ref<Component>(&owner), h, frame_, false});
+  routines_.push_back({id, &owner, Ref<Component>(&owner), h, frame_, false, false});
   step(routines_.size() - 1);
   for (auto& e : routines_)
     if (e.id == id) return e.dead ? RoutineHandle{} : RoutineHandle{id};
@@ -28,18 +29,21 @@ RoutineHandle Scheduler::start(Component& owner, Routine routine) {
 void Scheduler::step(size_t index) {
   uint64_t outer = running_;
   running_ = routines_[index].id;
+  routines_[index].running = true;
   Routine::Handle h = routines_[index].frame;
   h.resume();
   running_ = outer;
   Entry& e = routines_[index];
+  e.running = false;
   e.setIn = frame_;
   if (h.done() || e.dead) kill(e);
 }
 
 void Scheduler::kill(Entry& e) {
   e.dead = true;
-  // A routine cannot destroy its own frame while it runs: that waits for the sweep.
-  if (e.frame && e.id != running_) {
+  // A routine cannot destroy its own frame while it runs, nor while a routine it
+  // started runs: that waits until it suspends.
+  if (e.frame && !e.running) {
     e.frame.destroy();
     e.frame = {};
   }
@@ -127,7 +131,8 @@ void Scheduler::runDelayedCalls(double now) {
       calls_[i].due = std::max(calls_[i].due + calls_[i].period, calls_[i].period > 0 ? 0.0 : now);
       calls_[i].setIn = frame_;
     }
-    if (owner) Reflection::call(*owner, operation, {});
+    if (owner && Reflection::call(*owner, operation, {}) == CallResult::NoOperation)
+      Log::write("A delayed call names " + operation + ", which its component does not have");
   }
   sweep();
 }

@@ -43,6 +43,7 @@ class Scheduler {
     Routine::Handle frame;
     uint64_t setIn = 0;  // frame in which the current wait was set
     bool dead = false;
+    bool running = false;  // on the resume stack: a routine may start another that stops it
   };
   struct Call {
     Ref<Component> owner;
