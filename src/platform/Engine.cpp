@@ -14,6 +14,16 @@ namespace dl {
 
 namespace {
 Engine* g_current = nullptr;
+
+std::vector<std::function<std::unique_ptr<EngineSystem>()>>& defaultSystems() {
+  static std::vector<std::function<std::unique_ptr<EngineSystem>()>> makers;
+  return makers;
+}
+}  // namespace
+
+bool Engine::registerDefaultSystem(std::function<std::unique_ptr<EngineSystem>()> make) {
+  defaultSystems().push_back(std::move(make));
+  return true;
 }
 
 Engine::Engine(std::filesystem::path assetsRoot)
@@ -32,6 +42,7 @@ Engine::Engine(std::filesystem::path assetsRoot)
       Log::write(build.string() + ": does not parse: " + e.what());
     }
   }
+  for (auto& make : defaultSystems()) systems_.push_back(make());
 }
 
 Engine::~Engine() {

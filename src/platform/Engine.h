@@ -134,6 +134,9 @@ class Engine {
       if (auto* t = dynamic_cast<T*>(s.get())) return t;
     return nullptr;
   }
+  /// Kits register the systems every engine starts with, at static-initialisation time.
+  static bool registerDefaultSystem(std::function<std::unique_ptr<EngineSystem>()> make);
+
   /// Runs every frame after the systems, e.g. to pump network replies.
   void addFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
 

@@ -1,0 +1,17 @@
+#pragma once
+// Queries on the navigation mesh of the loaded scenes, for game code. With no
+// mesh (no walkable ground loaded) every query fails.
+#include "platform/Math.h"
+
+namespace dl {
+
+class Navigation {
+ public:
+  /// Nearest mesh point within `maxDistance` of `point`, over all areas.
+  static bool samplePosition(Vec3 point, float maxDistance, Vec3& hit);
+  /// Distance from a point on the mesh to the mesh's nearest border, and where
+  /// that border point lies if `edgePoint` is given.
+  static bool findClosestEdge(Vec3 point, float& distance, Vec3* edgePoint = nullptr);
+};
+
+}  // namespace dl
