@@ -1,0 +1,99 @@
+// Scenario commands of the first-person kit: the player's controls, on foot and
+// at the wheel, as a script drives them.
+#include <string>
+#include <vector>
+
+#include "platform/Input.h"
+#include "platform/fps/FirstPersonController.h"
+#include "platform/fps/WeaponManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/VehicleController.h"
+#include "platform/scenario/ScenarioRunner.h"
+
+namespace dl {
+
+namespace {
+
+using Args = std::vector<ScenarioToken>;
+
+void need(const Args& args, size_t count, const char* usage) {
+  if (args.size() != count) throw ScenarioError(std::string("usage: ") + usage);
+}
+
+template <typename T>
+T& first(ScenarioContext& c, const char* what) {
+  T* found = c.engine.findObjectOfType<T>();
+  if (!found) throw ScenarioError(std::string("no active ") + what + " in the loaded scenes");
+  return *found;
+}
+
+FirstPersonController& player(ScenarioContext& c) { return first<FirstPersonController>(c, "FirstPersonController"); }
+WeaponManager& hands(ScenarioContext& c) { return first<WeaponManager>(c, "WeaponManager"); }
+VehicleController& car(ScenarioContext& c) { return first<VehicleController>(c, "VehicleController"); }
+
+// An object's collider centre when it has one, else its position.
+Vec3 aimPoint(const Object& o) {
+  const Collider* collider = o.getComponent<Collider>();
+  return collider ? o.transformPoint(collider->center) : o.position();
+}
+
+void input(ScenarioContext& c, const Args& a) {
+  need(a, 2, "input AXIS VALUE");
+  Input::setAxis(a[0].text, c.number(a[1]));
+}
+
+void button(ScenarioContext&, const Args& a) {
+  need(a, 2, "button NAME down|up");
+  if (a[1].text != "down" && a[1].text != "up") throw ScenarioError("a button goes down or up, not " + a[1].text);
+  Input::setButton(a[0].text, a[1].text == "down");
+}
+
+void aim(ScenarioContext& c, const Args& a) {
+  need(a, 1, "aim TARGET");
+  player(c).lookAt(aimPoint(c.object(a[0].text)));
+}
+
+void teleport(ScenarioContext& c, const Args& a) {
+  need(a, 4, "teleport TARGET X Y Z");
+  Object& o = c.object(a[0].text);
+  Vec3 to{c.number(a[1]), c.number(a[2]), c.number(a[3])};
+  if (auto* controller = o.getComponent<FirstPersonController>()) {
+    controller->teleport(to);
+    return;
+  }
+  o.setPosition(to);
+  if (auto* body = o.getComponent<Rigidbody>()) body->setVelocity({});
+}
+
+const bool registered = [] {
+  ScenarioRunner::addCommand("input", input);
+  ScenarioRunner::addCommand("button", button);
+  ScenarioRunner::addCommand("aim", aim);
+  ScenarioRunner::addCommand("use", [](ScenarioContext& c, const Args& a) {
+    need(a, 0, "use");
+    player(c).use();
+  });
+  ScenarioRunner::addCommand("select-weapon", [](ScenarioContext& c, const Args& a) {
+    need(a, 1, "select-weapon N");
+    hands(c).switchToSlot(c.integer(a[0]));
+  });
+  ScenarioRunner::addCommand("fire", [](ScenarioContext& c, const Args& a) {
+    need(a, 0, "fire");
+    hands(c).fire();
+  });
+  ScenarioRunner::addCommand("teleport", teleport);
+  ScenarioRunner::addCommand("throttle", [](ScenarioContext& c, const Args& a) {
+    need(a, 1, "throttle VALUE");
+    car(c).throttle = c.number(a[0]);
+  });
+  ScenarioRunner::addCommand("steer", [](ScenarioContext& c, const Args& a) {
+    need(a, 1, "steer VALUE");
+    car(c).steer = c.number(a[0]);
+  });
+  return true;
+}();
+
+}  // namespace
+
+}  // namespace dl
