@@ -201,8 +201,10 @@ class ClassBuilder {
     return *this;
   }
 
-  template <typename F>
-  ClassBuilder& field(const std::string& name, F T::*member) {
+  // Members may come from a base class of T.
+  template <typename F, typename C>
+    requires std::is_base_of_v<C, T>
+  ClassBuilder& field(const std::string& name, F C::*member) {
     using Tr = FieldTraits<F>;
     info_.fields[name] = FieldInfo{
         name, std::string(Tr::name),
@@ -216,16 +218,18 @@ class ClassBuilder {
     return *this;
   }
 
-  template <typename R>
-  ClassBuilder& op(const std::string& name, R (T::*method)()) {
+  template <typename R, typename C>
+    requires std::is_base_of_v<C, T>
+  ClassBuilder& op(const std::string& name, R (C::*method)()) {
     info_.operations[name] = OperationInfo{name, ArgKind::None, [method](Component& c, const Value&) {
                                              (static_cast<T&>(c).*method)();
                                            }};
     return *this;
   }
 
-  template <typename R, typename A>
-  ClassBuilder& op(const std::string& name, R (T::*method)(A)) {
+  template <typename R, typename A, typename C>
+    requires std::is_base_of_v<C, T>
+  ClassBuilder& op(const std::string& name, R (C::*method)(A)) {
     using D = std::decay_t<A>;
     info_.operations[name] =
         OperationInfo{name, detail::argKind<A>(), [method](Component& c, const Value& v) {
