@@ -1,0 +1,136 @@
+#pragma once
+// The simulation behind the collider components. Only the physics kit talks to
+// it; game code sees colliders, bodies and the Physics facade. The rigid-body
+// library stays inside PhysicsWorld.cpp.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace dl {
+
+/// Bodies are numbered from 1 in the order they were added; 0 is no body.
+/// Events within a step come out sorted by these numbers.
+using BodyId = std::uint32_t;
+
+enum class ShapeKind { Box, Sphere, Capsule, Mesh };
+
+/// One shape of a body, placed relative to the body's origin.
+struct ShapePart {
+  ShapeKind kind = ShapeKind::Box;
+  Vec3 halfExtents{0.5f, 0.5f, 0.5f};  ///< Box.
+  float radius = 0.5f;                 ///< Sphere and capsule.
+  float height = 2.0f;                 ///< Capsule, end to end along local Y, caps included.
+  /// Mesh, three corners per triangle. The triangles are exact only as the single
+  /// part of a static body or trigger; anywhere else the mesh stands in as its
+  /// convex hull, since moving bodies cannot carry concave shapes.
+  std::vector<Vec3> triangles;
+  Vec3 position;
+  Quat rotation;
+  int layer = 0;  ///< 0..31, tested against ray-cast masks.
+  void* user = nullptr;
+};
+
+struct BodyDesc {
+  std::vector<ShapePart> parts;
+  float mass = 0;          ///< 0 makes a static body.
+  bool kinematic = false;  ///< Moved only by setPose/move; pushes dynamic bodies.
+  /// Overlaps only, no contact response. A trigger marked kinematic is one that
+  /// rides on a moving body, which lets it meet static colliders.
+  bool trigger = false;
+  bool gravity = true;
+  Vec3 position;
+  Quat rotation;
+};
+
+/// Enter and leave events of one step. A pair is reported only if at least one of
+/// its bodies moves (dynamic or kinematic); collisions need a dynamic body and
+/// never involve triggers. For trigger events, `a` is a trigger.
+struct ContactEvent {
+  enum class Kind { TriggerEnter, TriggerLeave, CollisionEnter, CollisionLeave };
+  Kind kind;
+  BodyId a = 0;
+  int partA = 0;
+  BodyId b = 0;
+  int partB = 0;
+};
+
+struct RayHit {
+  BodyId body = 0;
+  int part = 0;
+  Vec3 point;
+  Vec3 normal;
+  float distance = 0;
+};
+
+struct MoveResult {
+  Vec3 position;
+  bool grounded = false;  ///< The downward part of the move ended on walkable ground.
+};
+
+/// The vehicle's wheels sit under the chassis's bounding box, two axles.
+struct VehicleDesc {
+  float wheelRadius = 0.4f;
+  float suspensionRest = 0.3f;
+};
+
+struct VehicleInput {
+  float engineForce = 0;  ///< Newtons per driven (rear) wheel; negative reverses.
+  float steerDegrees = 0; ///< Front wheels; positive turns towards +X.
+  float brakeForce = 0;   ///< Newtons per wheel.
+};
+
+class PhysicsWorld {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  BodyId add(const BodyDesc& desc);
+  /// Removing a body ends its contacts without leave events.
+  void remove(BodyId body);
+
+  /// Rebuilds the body's shapes. Contacts of parts that keep their `user` carry on.
+  void setParts(BodyId body, std::vector<ShapePart> parts);
+  void* partUser(BodyId body, int part) const;
+
+  void setKinematic(BodyId body, bool kinematic);
+  void setMass(BodyId body, float mass);
+  void setGravityEnabled(BodyId body, bool gravity);
+  bool isDynamic(BodyId body) const;
+
+  void setPose(BodyId body, Vec3 position, Quat rotation);
+  Vec3 position(BodyId body) const;
+  Quat rotation(BodyId body) const;
+  Vec3 velocity(BodyId body) const;
+  void setVelocity(BodyId body, Vec3 velocity);
+
+  /// Advances the simulation and refreshes events().
+  void step(float dt);
+  const std::vector<ContactEvent>& events() const;
+
+  /// Nearest non-trigger hit along the ray among parts whose layer is in `layerMask`.
+  bool raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask,
+               RayHit& hit) const;
+
+  /// Sweeps a kinematic body's single convex shape by `delta`, stopping at solid
+  /// bodies and sliding along them. Bodies in `ignore` are passed through.
+  MoveResult move(BodyId body, Vec3 delta, std::span<const BodyId> ignore = {},
+                  float slopeLimitDegrees = 45.0f);
+
+  /// Turns a dynamic body into a car. The vehicle goes with its body.
+  void addVehicle(BodyId chassis, const VehicleDesc& desc);
+  void removeVehicle(BodyId chassis);
+  void driveVehicle(BodyId chassis, const VehicleInput& input);
+  /// Metres per second along the chassis's +Z; negative when reversing.
+  float vehicleSpeed(BodyId chassis) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace dl

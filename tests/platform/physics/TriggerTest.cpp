@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterMover.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/physics/PhysicsFixture.h"
+
+namespace dl::test {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class TriggerTest : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    zone = &make("Zone", {});
+    zoneCollider = &box(*zone, {4, 4, 4}, true);
+    probe(*zone);
+    walker = &make("Walker", {10, 0, 0});
+    body(*walker, true);
+    walkerCollider = &box(*walker, {1, 1, 1});
+    probe(*walker);
+    steps(2);
+  }
+  void walkTo(Vec3 at) {
+    walker->setPosition(at);
+    steps(2);
+  }
+  Object* zone = nullptr;
+  Object* walker = nullptr;
+  Collider* zoneCollider = nullptr;
+  Collider* walkerCollider = nullptr;
+};
+
+TEST_F(TriggerTest, EnterAndExitReachBothObjects) {
+  walkTo({1, 0, 0});
+  walkTo({10, 0, 0});
+  EXPECT_EQ(recordedCalls(), (Calls{"Zone:enter:Walker", "Walker:enter:Zone", "Zone:exit:Walker", "Walker:exit:Zone"}));
+}
+
+TEST_F(TriggerTest, DeactivatingInsideRaisesNoExitAndComingBackEntersAgain) {
+  walkTo({1, 0, 0});
+  walker->setActive(false);
+  steps(3);
+  EXPECT_EQ(recordedCalls(), (Calls{"Zone:enter:Walker", "Walker:enter:Zone"}));
+  walker->setActive(true);
+  steps(2);
+  EXPECT_EQ(countRecorded("Zone:enter:Walker"), 2);
+  EXPECT_EQ(countRecorded("Zone:exit:Walker"), 0);
+}
+
+TEST_F(TriggerTest, DeactivatedTriggerSeesNothingUntilBack) {
+  zone->setActive(false);
+  walkTo({1, 0, 0});
+  EXPECT_TRUE(recordedCalls().empty());
+  zone->setActive(true);
+  steps(2);
+  EXPECT_EQ(recordedCalls(), (Calls{"Zone:enter:Walker", "Walker:enter:Zone"}));
+}
+
+TEST_F(TriggerTest, DisabledColliderRaisesNoEvents) {
+  walkerCollider->setEnabled(false);
+  walkTo({1, 0, 0});
+  walkTo({10, 0, 0});
+  EXPECT_TRUE(recordedCalls().empty());
+}
+
+TEST_F(TriggerTest, StaticObjectInsideTriggerRaisesNothing) {
+  Object& rock = make("Rock", {0.5f, 0, 0});
+  box(rock, {1, 1, 1});
+  probe(rock);
+  steps(3);
+  EXPECT_TRUE(recordedCalls().empty());
+}
+
+TEST_F(TriggerTest, TeleportedTriggerTakesItsVolumeAlong) {
+  zone->setPosition({10, 0, 0});
+  steps(2);
+  EXPECT_EQ(recordedCalls(), (Calls{"Zone:enter:Walker", "Walker:enter:Zone"}));
+}
+
+TEST_F(TriggerTest, SphereTriggerAddedAtRunTimeSeesAWalkingCharacter) {
+  Object& deer = make("Deer", {20, 1, 0});
+  auto* sense = deer.addComponent<SphereCollider>();
+  sense->isTrigger = true;
+  sense->radius = 3;
+  probe(deer);
+  Object& player = make("Player", {30, 1, 0});
+  player.addComponent<CharacterMover>();
+  steps(2);
+  for (int i = 0; i < 20; ++i) {
+    player.getComponent<CharacterMover>()->move({-0.5f, 0, 0});
+    steps(1);
+  }
+  EXPECT_EQ(countRecorded("Deer:enter:Player"), 1);
+}
+
+TEST_F(TriggerTest, ChildColliderAlsoTellsItsRigidbodyObject) {
+  Object& car = make("Car", {10, 0, 10});
+  body(car, true);
+  probe(car);
+  Object& door = make("Door", {}, &car);
+  box(door, {1, 1, 1});
+  probe(door);
+  car.setPosition({1, 0, 0});
+  steps(2);
+  EXPECT_EQ(recordedCalls(), (Calls{"Zone:enter:Door", "Door:enter:Zone", "Car:enter:Zone"}));
+}
+
+TEST_F(TriggerTest, TriggerRidingABodyIgnoresThatBody) {
+  Object& car = make("Car", {10, 0, 10});
+  body(car, true);
+  box(car, {2, 1, 4});
+  Object& seat = make("Seat", {}, &car);
+  box(seat, {1, 1, 1}, true);
+  probe(seat);
+  steps(3);
+  EXPECT_TRUE(recordedCalls().empty());
+}
+
+TEST_F(TriggerTest, StagedEnterGoesThroughTheSamePath) {
+  engine().system<PhysicsSystem>().deliverTriggerEnter(*zoneCollider, *walkerCollider);
+  engine().system<PhysicsSystem>().deliverTriggerExit(*zoneCollider, *walkerCollider);
+  EXPECT_EQ(recordedCalls(), (Calls{"Zone:enter:Walker", "Walker:enter:Zone", "Zone:exit:Walker", "Walker:exit:Zone"}));
+}
+
+TEST_F(TriggerTest, HandlerSwitchingTheOtherOffStopsItsLaterEvents) {
+  struct Switcher : Component {
+    void onTriggerEnter(Collider& other) override { other.object().setActive(false); }
+  };
+  zone->addComponent<Switcher>();
+  Object& second = make("Second", {10, 5, 0});
+  body(second, true);
+  box(second, {1, 1, 1});
+  probe(second);
+  steps(1);
+  walker->setPosition({1, 0, 0});
+  second.setPosition({-1, 0, 0});
+  steps(2);
+  EXPECT_EQ(recordedCalls(), (Calls{"Zone:enter:Walker", "Zone:enter:Second"}));
+}
+
+}  // namespace
+}  // namespace dl::test
