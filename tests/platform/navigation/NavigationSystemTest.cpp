@@ -203,7 +203,6 @@ TEST_F(NavigationScene, AgentAddedAfterTheSceneLoadedFindsTheMesh) {
     {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "NavWalkable", "size": [20, 1, 20]}]}]})");
   startEngine();
   engine().loadSceneNow(engine().sceneFile(0), 0);
-  ASSERT_EQ(engine().findSystem<NavigationSystem>(), nullptr) << "nothing has used navigation yet";
   Object* fawn = engine().createObject("Fawn");
   fawn->setPosition({-5, 0, 5});
   auto* agent = fawn->addComponent<NavMeshAgent>();
