@@ -3,24 +3,32 @@
 // over and leaving, the hint line and instructions, road sections and car
 // assembly, the car's fluids, cash and the store, weapons, boarding the car and
 // the one-item hand slot.
+#include <memory>
 #include <string>
 
 #include "core/Singleton.h"
 #include "platform/Handle.h"
 #include "platform/Object.h"
 #include "platform/Routine.h"
+#include "platform/fps/FirstPersonHost.h"
 #include "platform/ui/Image.h"
+
+class References;
+struct FluidRules;
+struct WeaponRules;
 
 class GameController : public Singleton<GameController> {
  public:
+  GameController();
+  ~GameController() override;
+
   // Scene fields.
   int playerTotalCash = 0;
   bool timerIsRunning = false;
   bool isGameOver = false;
   bool isPlayerInCar = false;
   bool isPlayerHaveWeapon = false;
-  bool isPlayerSelectKnife = false, isPlayerSelectBow = false, isPlayerSelectGun = false,
-       isPlayerSelectHammer = false;
+  bool isPlayerSelectKnife = false, isPlayerSelectBow = false, isPlayerSelectGun = false, isPlayerSelectHammer = false;
   bool isGasolineFillStart = false, iscoolantFillStart = false, isenginOilFillStart = false;
   dl::RoutineHandle gasolineRoutine, coolantRoutine, enginOilRoutine;
   bool isCarAtPump = false;
@@ -87,6 +95,8 @@ class GameController : public Singleton<GameController> {
   void BuyToolFromPawnShop(int itemNo);
   /// The affordability rule: click sound; false (and the no-money panel) when the stored cash is below `price`.
   bool CanAfford(int price);
+  /// The countdown as "mm:ss", counting the second under way as whole.
+  static std::string TimeText(float timeToDisplay);
 
   // Weapons.
   void ShowSelectWeaponPanel();
@@ -113,6 +123,30 @@ class GameController : public Singleton<GameController> {
   void EmptyHand();
 
  private:
+  void RunCountdown();
+  void PlaceSectionAhead(int id);
+  void ControlFluids();
+  dl::Routine DecreaseLevel(const FluidRules& fluid);
+  void StopFluid(const FluidRules& fluid);
+  void BuyFluidCan(int price, dl::Object* can);
+  void SelectOwnedWeapon(int slot);
+  void BuyWeapon(int slot);
+  bool RefuseBoarding(References& r);
+  void CloseOpenCarDoors(References& r);
+  void ShowOnFootView(References& r, bool onFoot);
+  void ShowAllHandModels(bool on);
+
+  // What the kits do for the controller.
+  void SwitchWeaponSlot(int slot);
+  void HaltPlayer();
+  void FreezePlayer(bool frozen);
+  float CarThrottle() const;
+  void StopCar();
+  void TellKitsPlayerInCar(bool inCar);
+  void ReplayTween(dl::Object& object);
+
+  class KitHost;
+  std::unique_ptr<KitHost> kitHost_;
   bool isGameStarted = false;
   float timeRemaining = 120;
   bool isHeadLightOn = false;

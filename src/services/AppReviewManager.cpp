@@ -1,6 +1,25 @@
 #include "services/AppReviewManager.h"
 
-#include "platform/Log.h"
+#include "services/LoggingReviewClient.h"
 
-// Until the review service arrives, an attempt is only logged.
-void AppReviewManager::Request() { dl::Log::write("Review requested"); }
+namespace {
+
+std::shared_ptr<ReviewClient> standIn() { return std::make_shared<LoggingReviewClient>(); }
+
+AppReviewManager::ClientFactory& factory() {
+  static AppReviewManager::ClientFactory make = standIn;
+  return make;
+}
+
+}  // namespace
+
+void AppReviewManager::UseClients(ClientFactory make) { factory() = make ? std::move(make) : standIn; }
+
+// The callback keeps the attempt's client alive until the service has answered.
+void AppReviewManager::Request() {
+  std::shared_ptr<ReviewClient> client = factory()();
+  if (!client) return;
+  client->RequestReviewFlow([client](int error, const ReviewInfo& info) {
+    if (error == 0) client->LaunchReviewFlow(info);
+  });
+}

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Frames per second of the gameplay scene in a 1280 × 720 window on a virtual
+# display, with the frame-time summary of --stats (game logic, physics,
+# navigation, rendering). Not a test: the figures depend on the machine.
+#
+#   scripts/bench-window.sh [BUILD_DIR] [FRAMES]     (defaults: build-win, 600)
+#
+# Build with -DCMAKE_BUILD_TYPE=Release for figures worth comparing.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build-win}"
+frames="${2:-600}"
+if ! command -v xvfb-run >/dev/null; then
+  echo "xvfb-run is missing: scripts/install-deps.sh installs it" >&2
+  exit 1
+fi
+SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' \
+  "$build/src/dustline" --memory-store --seed 1 --stats --frames "$frames" \
+  --scenario "$root/bench/window/gameplay.scn" | grep '^frames='

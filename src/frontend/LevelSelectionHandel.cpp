@@ -1,0 +1,93 @@
+#include "frontend/LevelSelectionHandel.h"
+
+#include <cstdint>
+
+#include "core/SavedKeys.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Registration.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+
+namespace {
+
+void playSoundOf(dl::Object* o) {
+  if (!o) return;
+  if (auto* source = o->getComponent<dl::AudioSource>()) source->play();
+}
+
+void makePressable(const dl::Ref<dl::Object>& level) {
+  if (!level) return;
+  if (auto* button = level->getComponent<dl::Button>()) button->interactable = true;
+}
+
+}  // namespace
+
+int LevelSelectionHandel::SceneForLevel(int level) { return static_cast<std::uint32_t>(level) - 4u < 7u ? 2 : 1; }
+
+void LevelSelectionHandel::start() {
+  int flag = Keys::showLevelSelection.get();
+  currentLevel = Keys::unlockLevel.get();
+  dl::Log::write("currentLevel " + std::to_string(currentLevel));
+  dl::Log::write(std::to_string(flag));
+  if (flag == 1)
+    UnlockAfterLevelDone();
+  else
+    LevelUnlock();
+}
+
+// Back from a finished level: exactly "unlockLevel" buttons, with their unlocked
+// pictures. The stored count may run past the screen's buttons; those are skipped.
+void LevelSelectionHandel::UnlockAfterLevelDone() {
+  dl::Log::write("level " + std::to_string(Keys::unlockLevel.get()));
+  for (int i = 0; i <= Keys::unlockLevel.get() - 1 && i < static_cast<int>(levels.size()); ++i) LevelUnlock(i);
+  Keys::showLevelSelection.set(0);
+}
+
+// The ordinary road: one button more than the count (the first level is always
+// open), pictures as the scene gave them.
+void LevelSelectionHandel::LevelUnlock() {
+  dl::Log::write("unlock fun");
+  currentLevel = Keys::unlockLevel.get();
+  dl::Log::write(std::to_string(currentLevel));
+  for (int i = 0; i <= Keys::unlockLevel.get() && i < static_cast<int>(levels.size()); ++i) makePressable(levels[i]);
+}
+
+void LevelSelectionHandel::LevelUnlock(int levelId) {
+  if (levelId < 0 || levelId >= static_cast<int>(levels.size())) return;
+  makePressable(levels[levelId]);
+  if (levelId >= static_cast<int>(levelsActiveSprite.size()) || !levels[levelId]) return;
+  if (auto* image = levels[levelId]->getComponent<dl::Image>()) image->sprite = levelsActiveSprite[levelId];
+}
+
+void LevelSelectionHandel::OpenBrifPanel(int a) {
+  playSoundOf(soundManager.get());
+  if (a >= 0 && a < static_cast<int>(brifPanels.size()) && brifPanels[a]) brifPanels[a]->setActive(true);
+}
+
+void LevelSelectionHandel::LoadLevel(int a) {
+  Keys::levelPlayed.set(a);
+  playSoundOf(&object());
+  if (bar) bar->setActive(true);
+  startRoutine(LoadLevels(a));
+}
+
+dl::Routine LevelSelectionHandel::LoadLevels(int a) {
+  co_await dl::WaitSeconds{2};
+  currentLevel = a;
+  Keys::currentLevel.set(a);
+  dl::Engine::current().loadScene(SceneForLevel(a));
+}
+
+DL_COMPONENT(LevelSelectionHandel) {
+  cls.field("levels", &LevelSelectionHandel::levels)
+      .field("levelsActiveSprite", &LevelSelectionHandel::levelsActiveSprite)
+      .field("currentLevel", &LevelSelectionHandel::currentLevel)
+      .field("brifPanels", &LevelSelectionHandel::brifPanels)
+      .field("soundManager", &LevelSelectionHandel::soundManager)
+      .field("bar", &LevelSelectionHandel::bar)
+      .op("OpenBrifPanel", &LevelSelectionHandel::OpenBrifPanel)
+      .op("LoadLevel", &LevelSelectionHandel::LoadLevel)
+      .op("LevelUnlock", static_cast<void (LevelSelectionHandel::*)()>(&LevelSelectionHandel::LevelUnlock));
+}

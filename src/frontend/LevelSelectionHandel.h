@@ -1,0 +1,36 @@
+#pragma once
+// The level-selection screen of scene 0: one button per level, the unlocked ones
+// pressable, a briefing panel per level, and the start of a level, which records
+// the choice and after two seconds loads the scene that serves it (scene 2 for
+// levels 4 to 10, scene 1 for every other number).
+#include <vector>
+
+#include "core/Singleton.h"
+#include "platform/FieldTypes.h"
+#include "platform/Handle.h"
+#include "platform/Object.h"
+#include "platform/Routine.h"
+
+class LevelSelectionHandel : public Singleton<LevelSelectionHandel> {
+ public:
+  std::vector<dl::Ref<dl::Object>> levels;  // each with a Button and an Image
+  std::vector<const dl::Picture*> levelsActiveSprite;
+  int currentLevel = 0;
+  std::vector<dl::Ref<dl::Object>> brifPanels;
+  dl::Ref<dl::Object> soundManager;
+  dl::Ref<dl::Object> bar;
+
+  /// The scene that serves a level: one unsigned comparison takes 4..10 to scene 2.
+  static int SceneForLevel(int level);
+
+  void start() override;
+
+  void OpenBrifPanel(int a);
+  void LoadLevel(int a);
+  dl::Routine LoadLevels(int a);
+  void LevelUnlock();
+  void LevelUnlock(int levelId);
+
+ private:
+  void UnlockAfterLevelDone();
+};

@@ -1,0 +1,31 @@
+#pragma once
+// A car part of the starter car: the loose part the player carries (isPickable) and
+// the spot on the car where it is installed; a part and its spot share an id.
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Handle.h"
+#include "platform/Math.h"
+#include "platform/Object.h"
+
+class PlaceItem : public dl::Component {
+ public:
+  int id = 0;
+  std::string itemName;
+  dl::Ref<dl::Object> positionInHand;
+  dl::Ref<dl::Object> itemPlace;
+  bool isPickable = false;
+  dl::Vec3 size{1, 1, 1};
+
+  void onEnable() override;
+  void start() override;
+
+  void PickUpItem();
+  void ItemPicked();
+  void DropItem(bool isPlaced);
+
+ private:
+  bool HandHoldsMyPart() const;
+  void InstallHeldPart();
+  void MakeCarDoorUsable();
+};

@@ -1,0 +1,86 @@
+#include "platform/render/RenderList.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/kits/Minimap.h"
+#include "platform/render/Camera.h"
+
+namespace dl {
+
+namespace {
+
+Mat4 scaled(const Mat4& m, Vec3 s) {
+  Mat4 out = m;
+  for (int r = 0; r < 3; ++r) {
+    out.at(r, 0) *= s.x;
+    out.at(r, 1) *= s.y;
+    out.at(r, 2) *= s.z;
+  }
+  return out;
+}
+
+LightInstance lightOf(const Light& light, const Mat4& world) {
+  return {light.type,  world.translation(), world.transformVector({0, 0, 1}).normalized(),
+          light.color, light.intensity,     light.range,
+          light.spotAngle};
+}
+
+}  // namespace
+
+void RenderList::gather(const Engine& engine) {
+  shapes.clear();
+  lights.clear();
+  cameras.clear();
+  for (Scene* scene : engine.loadedScenes())
+    for (size_t i = 0; i < scene->rootCount(); ++i) visit(*scene->root(i), Mat4{});
+  for (Camera* c : screenCameras()) {
+    const Object& o = c->object();
+    cameras.push_back({o.position(), o.rotation(), c->fieldOfView, c->nearClip, c->farClip, c->backgroundColor});
+  }
+}
+
+void RenderList::visit(const Object& object, const Mat4& parentWorld) {
+  if (!object.activeSelf()) return;
+  Mat4 world = parentWorld * Mat4::trs(object.localPosition(), object.localRotation(), object.localScale());
+  for (auto& c : object.components()) {
+    if (!c->enabled()) continue;
+    if (auto* renderer = dynamic_cast<const MeshRenderer*>(c.get())) addShape(*renderer, world);
+    else if (auto* light = dynamic_cast<const Light*>(c.get()); light && light->intensity > 0)
+      lights.push_back(lightOf(*light, world));
+  }
+  for (size_t i = 0; i < object.childCount(); ++i) visit(*object.child(i), world);
+}
+
+void RenderList::addShape(const MeshRenderer& renderer, const Mat4& world) {
+  if (renderer.color.a <= 0) return;
+  ShapeInstance s;
+  s.shape = renderer.shape;
+  s.color = renderer.color;
+  Vec3 size = renderer.size;
+  if (s.shape == MeshShape::Plane) size.y = 1;  // flat anyway; keeps its normal finite
+  if (s.shape == MeshShape::Capsule) {
+    float width = std::max(std::min(size.x, size.z), 1e-4f);
+    s.stretch = std::max(0.0f, size.y / width - 1) * 0.5f;
+    size = {width, width, width};
+  }
+  s.model = scaled(world, size);
+  Vec3 x = s.model.column(0), y = s.model.column(1), z = s.model.column(2);
+  s.centre = s.model.translation();
+  s.radius = 0.5f * std::sqrt(x.sqrMagnitude() + y.sqrMagnitude() + z.sqrMagnitude()) + s.stretch * y.magnitude();
+  shapes.push_back(s);
+}
+
+std::vector<Camera*> RenderList::screenCameras() {
+  std::vector<const Object*> mapCameras;
+  Engine::current().forEachComponent([&](Component& c) {
+    if (auto* map = dynamic_cast<Minimap*>(&c); map && map->mapCamera) mapCameras.push_back(map->mapCamera.get());
+  });
+  auto order = Camera::drawOrder();
+  std::erase_if(order, [&](Camera* c) {
+    return std::find(mapCameras.begin(), mapCameras.end(), &c->object()) != mapCameras.end();
+  });
+  return order;
+}
+
+}  // namespace dl

@@ -1,0 +1,63 @@
+#pragma once
+// What one frame draws, gathered from the loaded scenes: every shown MeshRenderer
+// as an instance of its unit shape, every shining light, and the cameras that
+// draw to the screen.
+// Gathering is plain data work, so it runs (and is tested) without a window.
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/render/Light.h"
+#include "platform/render/Matrix.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace dl {
+
+class Camera;
+class Engine;
+class Object;
+
+struct ShapeInstance {
+  MeshShape shape = MeshShape::Box;
+  /// The object's world transform times the renderer's size; a capsule takes its
+  /// width on all three axes and `stretch` for the rest of its height.
+  Mat4 model;
+  Color color;
+  float stretch = 0;  ///< Capsules: how far each half moves from the middle, in model units.
+  Vec3 centre;        ///< Bounding sphere, world space.
+  float radius = 0;
+};
+
+struct LightInstance {
+  LightType type = LightType::Directional;
+  Vec3 position;
+  Vec3 direction;  ///< The light's forward axis, unit length.
+  Color color;
+  float intensity = 1, range = 10, spotAngle = 30;
+};
+
+struct CameraView {
+  Vec3 position;
+  Quat rotation;
+  float fieldOfView = 60, nearClip = 0.3f, farClip = 1000;
+  Color background;
+};
+
+class RenderList {
+ public:
+  std::vector<ShapeInstance> shapes;
+  std::vector<LightInstance> lights;
+  std::vector<CameraView> cameras;  ///< In drawing order: the first clears the screen.
+
+  /// Refills the lists from the engine's loaded scenes, keeping their storage.
+  void gather(const Engine& engine);
+
+  /// The cameras that draw to the screen, lowest depth first: every active one but
+  /// the minimap's own camera, which draws into the map rather than the screen.
+  static std::vector<Camera*> screenCameras();
+
+ private:
+  void visit(const Object& object, const Mat4& parentWorld);
+  void addShape(const MeshRenderer& renderer, const Mat4& world);
+};
+
+}  // namespace dl

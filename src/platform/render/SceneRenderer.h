@@ -1,0 +1,49 @@
+#pragma once
+// Draws a RenderList with OpenGL 3.3: one instanced draw call per shape, so a
+// scene of thousands of shapes costs a handful of calls. Lighting is a sum of
+// directional lights, an ambient part that follows them (dark nights stay dark)
+// and the nearest point and spot lights; fog fades distant shapes into the sky
+// colour of the first camera. Needs a current GL context for its whole life.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/RenderList.h"
+
+namespace dl {
+
+class SceneRenderer {
+ public:
+  static constexpr int kMaxLocalLights = 8;
+  static constexpr int kMaxDirectionalLights = 2;
+
+  SceneRenderer();
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  /// Clears the screen and draws every camera of `list` into a `width` × `height` viewport.
+  void draw(const RenderList& list, int width, int height);
+
+ private:
+  struct ShapeBuffers {
+    unsigned vao = 0, vertices = 0, indices = 0;
+    int indexCount = 0;
+  };
+  void createProgram();
+  void createShape(MeshShape shape);
+  void setLights(const RenderList& list, const CameraView& base);
+  void drawCamera(const RenderList& list, const CameraView& camera, float aspect);
+  void drawBucket(int shape, size_t first, size_t count);
+
+  unsigned program_ = 0, instances_ = 0;
+  std::array<ShapeBuffers, 5> shapes_{};
+  std::vector<float> packed_;
+  struct Uniforms {
+    int viewProjection, cameraPosition, ambient, fogColour, fogDensity;
+    int directionalCount, directionalDirection, directionalColour;
+    int localCount, localPositionRange, localDirectionCone, localColour;
+  } u_{};
+};
+
+}  // namespace dl

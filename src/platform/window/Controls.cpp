@@ -1,0 +1,164 @@
+#include "platform/window/Controls.h"
+
+#include <SDL.h>
+
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/fps/FirstPersonController.h"
+#include "platform/fps/FirstPersonHost.h"
+#include "platform/fps/WeaponManager.h"
+#include "platform/physics/VehicleController.h"
+#include "platform/ui/InputField.h"
+#include "platform/window/KeyBinding.h"
+#include "platform/window/Pointer.h"
+#include "platform/window/UiLayout.h"
+#include "platform/window/Window.h"
+
+namespace dl {
+
+namespace {
+
+FirstPersonController* player() { return Engine::current().findObjectOfType<FirstPersonController>(); }
+
+bool inCar() {
+  FirstPersonController* p = player();
+  return FirstPersonHost::playerInCar() || (p && p->inCar());
+}
+
+float held(SDL_Scancode a, SDL_Scancode b) {
+  const Uint8* keys = SDL_GetKeyboardState(nullptr);
+  return keys[a] || keys[b] ? 1.0f : 0.0f;
+}
+
+bool isMovementKey(SDL_Scancode s) {
+  switch (s) {
+    case SDL_SCANCODE_W: case SDL_SCANCODE_A: case SDL_SCANCODE_S: case SDL_SCANCODE_D:
+    case SDL_SCANCODE_UP: case SDL_SCANCODE_DOWN: case SDL_SCANCODE_LEFT: case SDL_SCANCODE_RIGHT: return true;
+    default: return false;
+  }
+}
+
+// Panels pop up over the middle of the view; the cross-hair and labels there are small.
+bool panelOverView() {
+  Point2 canvas = UiLayout::canvasSize();
+  PointerHit hit = UiLayout::hitTest({canvas.x / 2, canvas.y / 2});
+  if (!hit.widget) return false;
+  Rect r = UiLayout::rectOf(*hit.widget);
+  return r.width * r.height >= 0.15f * canvas.x * canvas.y;
+}
+
+// Drops the last whole character, however many bytes it takes.
+std::string withoutLastCharacter(std::string s) {
+  while (!s.empty()) {
+    bool continuation = (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80;
+    s.pop_back();
+    if (!continuation) break;
+  }
+  return s;
+}
+
+}  // namespace
+
+void Controls::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN: key(e, true); break;
+    case SDL_KEYUP: key(e, false); break;
+    case SDL_TEXTINPUT:
+      if (InputField* field = Pointer::focusedField()) field->type(e.text.text);
+      break;
+    case SDL_MOUSEBUTTONDOWN: mouseButton(e, true); break;
+    case SDL_MOUSEBUTTONUP: mouseButton(e, false); break;
+    case SDL_MOUSEMOTION: mouseMotion(e); break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releasePointer();
+      break;
+    default: break;
+  }
+}
+
+void Controls::key(const SDL_Event& e, bool down) {
+  SDL_Scancode code = e.key.keysym.scancode;
+  if (Pointer::focusedField()) {
+    if (down) editKey(e);
+    return;
+  }
+  if (isMovementKey(code)) movement();
+  if (code == SDL_SCANCODE_SPACE) Input::setButton("Jump", down && !inCar());
+  if (!down || e.key.repeat) return;
+  if (code == SDL_SCANCODE_ESCAPE) releasePointer();
+  if (code == SDL_SCANCODE_E && !inCar())
+    if (FirstPersonController* p = player()) p->use();
+  if (KeyBinding::press(SDL_GetKeyName(e.key.keysym.sym)).freesPointer) releasePointer();
+}
+
+void Controls::editKey(const SDL_Event& e) {
+  InputField* field = Pointer::focusedField();
+  switch (e.key.keysym.scancode) {
+    case SDL_SCANCODE_BACKSPACE:
+      if (field->isEditable()) field->setText(withoutLastCharacter(field->text));
+      break;
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: case SDL_SCANCODE_ESCAPE: Pointer::endEdit(); break;
+    default: break;
+  }
+}
+
+void Controls::movement() {
+  float forward = held(SDL_SCANCODE_W, SDL_SCANCODE_UP) - held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN);
+  float right = held(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) - held(SDL_SCANCODE_A, SDL_SCANCODE_LEFT);
+  auto* car = Engine::current().findObjectOfType<VehicleController>();
+  if (inCar() && car) {
+    car->throttle = forward;
+    car->steer = right;
+    return;
+  }
+  Input::setAxis("Vertical", forward);
+  Input::setAxis("Horizontal", right);
+}
+
+void Controls::mouseButton(const SDL_Event& e, bool down) {
+  if (e.button.button != SDL_BUTTON_LEFT) return;
+  if (captured_) {
+    if (down)
+      if (auto* hands = Engine::current().findObjectOfType<WeaponManager>()) hands->fire();
+    return;
+  }
+  pointer_ = toCanvas(e.button.x, e.button.y);
+  if (!down) {
+    Pointer::up(pointer_);
+    return;
+  }
+  if (UiLayout::hitTest(pointer_).widget) Pointer::down(pointer_);
+  else capturePointer();
+}
+
+void Controls::mouseMotion(const SDL_Event& e) {
+  if (!captured_) {
+    pointer_ = toCanvas(e.motion.x, e.motion.y);
+    return;
+  }
+  Input::setAxis("Mouse X", Input::axis("Mouse X") + static_cast<float>(e.motion.xrel) * kMouseSensitivity);
+  Input::setAxis("Mouse Y", Input::axis("Mouse Y") - static_cast<float>(e.motion.yrel) * kMouseSensitivity);
+}
+
+void Controls::beforeFrame() {
+  if (captured_ && (!player() || panelOverView())) releasePointer();
+}
+
+void Controls::capturePointer() {
+  Pointer::endEdit();
+  if (!player() || captured_) return;
+  captured_ = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+}
+
+void Controls::releasePointer() {
+  if (!captured_) return;
+  SDL_SetRelativeMouseMode(SDL_FALSE);
+  captured_ = false;
+}
+
+Point2 Controls::toCanvas(int x, int y) const {
+  float perPoint = UiLayout::canvasSize().x / static_cast<float>(window_.pointWidth());
+  return {static_cast<float>(x) * perPoint, static_cast<float>(y) * perPoint};
+}
+
+}  // namespace dl

@@ -1,0 +1,50 @@
+#pragma once
+// The keyboard and mouse as the player's controls.
+//
+// On foot: W A S D (or the arrows) walk through the "Horizontal" and "Vertical"
+// axes, the mouse looks through "Mouse X" and "Mouse Y" while it is captured,
+// Space jumps, E uses what the cross-hair is on, a left click fires. In the car
+// the same keys drive the first active VehicleController: W and S throttle and
+// brake (then reverse), A and D steer. Every other key goes to the scene's
+// KeyBindings. Movement is written when a key goes down or up, never every frame,
+// so the game's own halts and the on-screen controls are not overwritten.
+//
+// The pointer is captured (hidden, moving the view) by a click on the view while
+// there is a player on foot; Escape, a binding that frees it, or a panel that
+// pops up over the middle of the view release it for the interface.
+#include "platform/ui/Widget.h"
+
+union SDL_Event;
+
+namespace dl {
+
+class Window;
+
+class Controls {
+ public:
+  static constexpr float kMouseSensitivity = 0.08f;  ///< Look axis units per pixel.
+
+  explicit Controls(Window& window) : window_(window) {}
+
+  void handle(const SDL_Event& event);
+  void beforeFrame();
+  bool pointerCaptured() const { return captured_; }
+  /// Where the pointer is, in reference pixels of the canvas.
+  Point2 pointer() const { return pointer_; }
+  void releasePointer();
+
+ private:
+  void key(const SDL_Event& event, bool down);
+  void editKey(const SDL_Event& event);
+  void mouseButton(const SDL_Event& event, bool down);
+  void mouseMotion(const SDL_Event& event);
+  void movement();
+  void capturePointer();
+  Point2 toCanvas(int x, int y) const;
+
+  Window& window_;
+  bool captured_ = false;
+  Point2 pointer_;
+};
+
+}  // namespace dl

@@ -1,0 +1,79 @@
+#pragma once
+// The game played in a window. One frame: the window's events become the
+// player's controls, the engine ticks, sounds follow their sources, and the
+// scene and its interface are drawn and shown.
+//
+// A scenario script may drive the window instead of the player: the script's
+// commands tick the engine and every frame it runs is shown; the keyboard and
+// mouse are left out so the script alone decides what happens.
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "platform/audio/SdlAudio.h"
+#include "platform/render/RenderList.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/window/Controls.h"
+#include "platform/window/Fonts.h"
+#include "platform/window/Overlays.h"
+#include "platform/window/Screen.h"
+#include "platform/window/TextureCache.h"
+#include "platform/window/UiRenderer.h"
+#include "platform/window/Window.h"
+
+namespace dl {
+
+class Engine;
+
+struct WindowOptions {
+  std::filesystem::path sceneFile;   ///< Opened instead of scene 0.
+  std::filesystem::path scenario;    ///< A script that drives the run.
+  std::filesystem::path screenshot;  ///< Written once the run is over.
+  int frames = 0;                    ///< Frames to run (after the script); 0 runs until the window closes.
+  bool stats = false;                ///< Frame times on screen, and their summary on stdout at the end.
+  int width = 1280, height = 720;
+};
+
+class GameWindow : public Screen {
+ public:
+  /// Opens the window; throws WindowError when it cannot.
+  GameWindow(Engine& engine, WindowOptions options);
+  ~GameWindow() override;
+
+  /// Plays until the window closes, the frames are done or the script ends; returns the exit status.
+  int run();
+  Frame capture() override;
+
+ private:
+  int play();
+  int playScript();
+  int loadFirstScene();
+  void pumpEvents();
+  void runFrame(float dt);
+  void scriptFrame();
+  void present();
+  void render();
+  void recordFrame();
+  int finish(int status);
+  bool fixedStep() const { return options_.frames > 0 || !options_.screenshot.empty(); }
+
+  Engine& engine_;
+  WindowOptions options_;
+  Window window_;
+  SdlAudio audio_;
+  Fonts fonts_;
+  TextureCache textures_;
+  SceneRenderer scene_;
+  UiRenderer ui_;
+  Controls controls_;
+  RenderList world_;
+  FrameStats stats_;
+  HelpPanel help_;
+  bool scripted_ = false;
+  bool closed_ = false;
+  double renderSeconds_ = 0;
+  std::chrono::steady_clock::time_point lastFrame_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace dl

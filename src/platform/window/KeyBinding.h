@@ -1,0 +1,48 @@
+#pragma once
+// A keyboard shortcut held in scene data, so the engine maps keys to the game's
+// buttons and operations without knowing their names. While its object is active
+// and it is enabled, pressing `key` presses `button` as a click would (nothing
+// happens while the button is not pressable) and calls the `onPress` bindings.
+//
+//   { "type": "KeyBinding", "key": "Tab", "label": "Store", "button": "/HUD/StoreBtn",
+//     "freesPointer": true }
+//   { "type": "KeyBinding", "key": "1", "label": "Knife",
+//     "onPress": [ { "target": "/Game", "operation": "SelectWeapon", "argument": 1 } ] }
+//
+// Bindings under an object that is active only on foot or only in the car hold
+// only there, so one key may mean different things in each.
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Handle.h"
+#include "platform/ui/Binding.h"
+#include "platform/ui/Button.h"
+
+namespace dl {
+
+class KeyBinding : public Component {
+ public:
+  /// As the keyboard names it: "Tab", "H", "1", "F", "Space"; compared regardless of case.
+  std::string key;
+  /// What the key does, for the controls help.
+  std::string label;
+  Ref<Button> button;
+  std::vector<Binding> onPress;
+  /// The player needs the pointer next (a panel opens): a captured pointer is released.
+  bool freesPointer = false;
+
+  /// Returns whether the button was pressed or any binding called.
+  bool fire();
+
+  struct Outcome {
+    int fired = 0;
+    bool freesPointer = false;
+  };
+  /// Fires every active, enabled binding of `key`.
+  static Outcome press(const std::string& key);
+  /// The active, enabled bindings in scene order; with includeInactive, every one.
+  static std::vector<KeyBinding*> all(bool includeInactive = false);
+};
+
+}  // namespace dl

@@ -1,0 +1,35 @@
+#pragma once
+// The window's own panels over the game: the controls help (F1) and the
+// frame-time figures of --stats.
+#include <string>
+
+namespace dl {
+
+struct FrameTimes;
+
+/// Frame times averaged over half-second spans, and over the whole run.
+class FrameStats {
+ public:
+  /// One frame took `wall` seconds in all, of which `render` drawing it.
+  void add(double wall, const FrameTimes& engine, double render);
+
+  double framesPerSecond() const { return shown_.frames / std::max(shown_.wall, 1e-9); }
+  /// "frames=N fps=F logic=Lms physics=Pms navigation=Nms render=Rms", over the whole run.
+  std::string summary() const;
+  void drawOverlay() const;
+
+ private:
+  struct Sums {
+    double frames = 0, wall = 0, logic = 0, physics = 0, navigation = 0, render = 0;
+    void add(const Sums& o);
+  };
+  Sums current_, shown_, total_;
+};
+
+class HelpPanel {
+ public:
+  bool open = false;
+  void draw() const;
+};
+
+}  // namespace dl

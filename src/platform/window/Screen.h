@@ -1,0 +1,33 @@
+#pragma once
+// What the window shows, for the scenario commands that look at the screen and
+// for screenshots. The game window installs itself as the current screen; a
+// headless run has none.
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace dl {
+
+/// One drawn frame: RGB bytes, top row first.
+struct Frame {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+
+  Color at(int x, int y) const;
+  /// Writes the frame as a PNG file; false when it cannot be written.
+  bool writePng(const std::filesystem::path& file) const;
+};
+
+class Screen {
+ public:
+  virtual ~Screen() = default;
+  /// Draws the current state of the game, without advancing it, and reads it back.
+  virtual Frame capture() = 0;
+
+  static Screen* current();
+  static void setCurrent(Screen* screen);
+};
+
+}  // namespace dl

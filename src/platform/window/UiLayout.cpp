@@ -1,0 +1,84 @@
+#include "platform/window/UiLayout.h"
+
+#include "platform/Object.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+
+namespace dl {
+
+namespace {
+
+Point2& currentCanvas() {
+  static Point2 size{Widget::kCanvasWidth, Widget::kCanvasHeight};
+  return size;
+}
+
+Rect fullCanvas() { return {0, 0, currentCanvas().x, currentCanvas().y}; }
+
+Rect place(const Object& object, const Rect& parent) {
+  if (object.getComponent<Canvas>()) return fullCanvas();
+  const Widget* w = object.getComponent<Widget>();
+  return w ? w->placeIn(parent) : parent;
+}
+
+void visitTree(Object& object, const Rect& parent, const std::function<void(Object&, const Rect&)>& f) {
+  if (!object.activeSelf()) return;
+  Rect rect = place(object, parent);
+  f(object, rect);
+  for (size_t i = 0; i < object.childCount(); ++i) visitTree(*object.child(i), rect, f);
+}
+
+bool contains(const Rect& r, Point2 p) { return p.x >= r.x && p.y >= r.y && p.x < r.x + r.width && p.y < r.y + r.height; }
+
+}  // namespace
+
+Component* UiLayout::handlerOf(Object& widget) {
+  for (Object* o = &widget; o; o = o->parent()) {
+    for (auto& c : o->components())
+      if (c->enabled() && (dynamic_cast<Button*>(c.get()) || dynamic_cast<InputField*>(c.get()))) return c.get();
+    if (o->getComponent<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+Point2 UiLayout::canvasSize() { return currentCanvas(); }
+void UiLayout::setCanvasSize(Point2 size) { currentCanvas() = size; }
+
+Point2 UiLayout::canvasFor(int width, int height) {
+  float aspect = static_cast<float>(width) / static_cast<float>(height > 0 ? height : 1);
+  constexpr float kReference = Widget::kCanvasWidth / Widget::kCanvasHeight;
+  if (aspect >= kReference) return {Widget::kCanvasHeight * aspect, Widget::kCanvasHeight};
+  return {Widget::kCanvasWidth, Widget::kCanvasWidth / aspect};
+}
+
+void UiLayout::visit(const std::function<void(Object&, const Rect&)>& f) {
+  for (Canvas* canvas : Canvas::drawOrder()) visitTree(canvas->object(), fullCanvas(), f);
+}
+
+Rect UiLayout::rectOf(const Object& object) {
+  return place(object, object.parent() ? rectOf(*object.parent()) : fullCanvas());
+}
+
+bool UiLayout::takesPointer(const Object& object) {
+  if (!CanvasGroup::blocksRaycastsAt(object)) return false;
+  for (auto& c : object.components()) {
+    if (!c->enabled()) continue;
+    if (dynamic_cast<Button*>(c.get()) || dynamic_cast<InputField*>(c.get())) return true;
+    if (auto* image = dynamic_cast<Image*>(c.get()); image && image->color.a * CanvasGroup::alphaOf(object) > 0.001f)
+      return true;
+  }
+  return false;
+}
+
+PointerHit UiLayout::hitTest(Point2 point) {
+  Object* top = nullptr;
+  visit([&](Object& o, const Rect& r) {
+    if (contains(r, point) && takesPointer(o)) top = &o;
+  });
+  return top ? PointerHit{top, handlerOf(*top)} : PointerHit{};
+}
+
+}  // namespace dl

@@ -1,0 +1,47 @@
+#pragma once
+// The game's window: SDL2 with an OpenGL 3.3 core context (functions through
+// epoxy) and Dear ImGui on it, which draws the user interface and the overlays.
+#include <stdexcept>
+#include <string>
+
+#include "platform/window/Screen.h"
+
+struct SDL_Window;
+
+namespace dl {
+
+struct WindowError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class Window {
+ public:
+  /// Throws WindowError when there is no display or no OpenGL 3.3.
+  Window(const std::string& title, int width, int height);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  SDL_Window* sdl() const { return window_; }
+  /// The size of the window's pixels, which may differ from its size in points.
+  int pixelWidth() const;
+  int pixelHeight() const;
+  /// The window's size in the points that mouse positions are given in.
+  int pointWidth() const;
+
+  /// Starts a frame of the user interface; every ImGui call goes between this and present().
+  void beginInterface();
+  /// Draws the user interface over what has been drawn already.
+  void drawInterface();
+  /// Reads back what has been drawn, before it is shown.
+  Frame readPixels() const;
+  void swap();
+  /// Waits for the display's refresh between frames (on by default).
+  void setVsync(bool on);
+
+ private:
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+};
+
+}  // namespace dl

@@ -1,0 +1,32 @@
+#include "services/AlertManager.h"
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Registration.h"
+#include "services/SharedService.h"
+
+AlertManager* AlertManager::SharedInstance() {
+  if (!sharedInstance) sharedInstance = makeService<AlertManager>("AlertManager", Lifetime::Run);
+  return sharedInstance.get();
+}
+
+AlertController* AlertManager::NewAlert() {
+  dl::Engine& engine = dl::Engine::current();
+  dl::Object* canvas = engine.resources().loadTemplate("AlertCanvas");
+  if (!canvas) return nullptr;
+  AlertController* alert = engine.instantiate(*canvas)->getComponent<AlertController>();
+  if (!alert) dl::Log::write("AlertCanvas has no AlertController on its root");
+  return alert;
+}
+
+void AlertManager::ShowAlertWithText(std::string text, AlertControllerOKDelegate okcallback,
+                                     AlertControllerCancelDelegate cancelCallback) {
+  if (AlertController* alert = NewAlert())
+    alert->ShowAlert(std::move(text), std::move(okcallback), std::move(cancelCallback));
+}
+
+void AlertManager::ShowAlertWithoutButtonsAndtimeout(std::string text, int timeout) {
+  if (AlertController* alert = NewAlert()) alert->ShowAlertWithoutButtonsAndtimeout(std::move(text), timeout);
+}
+
+DL_COMPONENT(AlertManager) {}
