@@ -16,6 +16,7 @@
 #include "platform/Random.h"
 #include "platform/Registration.h"
 #include "platform/fps/FirstPersonController.h"
+#include "platform/fps/FirstPersonHost.h"
 #include "platform/fps/WeaponManager.h"
 #include "platform/kits/Minimap.h"
 #include "platform/kits/Tween.h"
@@ -515,27 +516,27 @@ void GameController::StopFluid(const FluidRules& fluid) {
 
 // ---- Cash and purchases --------------------------------------------------------
 
-// The sum starts from the stored cash, so a reward written to the store earlier in
-// the same frame (a finished task) is kept.
-void GameController::UpdateCash(int cash) {
-  playerTotalCash = Keys::cash.get() + cash;
+// The store is the authority: every change starts from the stored cash, so a
+// reward written there earlier in the same frame (a finished task) is kept.
+void GameController::AddCash(int amount) {
+  playerTotalCash = Keys::cash.get() + amount;
   Keys::cash.set(playerTotalCash);
+}
+
+void GameController::UpdateCash(int cash) {
+  AddCash(cash);
   if (References* r = References::Instance()) setText(r->totalCashText, std::to_string(playerTotalCash));
 }
 
 void GameController::DeductMoney(int price) {
-  playerTotalCash = Keys::cash.get() - price;
-  Keys::cash.set(playerTotalCash);
+  AddCash(-price);
   if (References* r = References::Instance()) {
     setText(r->totalCashText, std::to_string(playerTotalCash));
     setText(r->cashTxt, std::to_string(playerTotalCash));
   }
 }
 
-void GameController::GetCashOnTap() {
-  playerTotalCash = Keys::cash.get() + 1;
-  Keys::cash.set(playerTotalCash);
-}
+void GameController::GetCashOnTap() { AddCash(1); }
 
 void GameController::GetHundredCash() {
   PlayClickSound();
@@ -551,8 +552,7 @@ void GameController::GiveCash(bool isRewarded) {
     return;
   }
   dl::Log::write("User Rewarded");
-  playerTotalCash = Keys::cash.get() + 100;
-  Keys::cash.set(playerTotalCash);
+  AddCash(100);
 }
 
 bool GameController::CanAfford(int price) {
@@ -701,18 +701,7 @@ void GameController::PlayerGetInTheCar() {
   References* r = References::Instance();
   if (isPlayerInCar || !r || !r->playerCar || RefuseBoarding(*r)) return;
   HaltPlayer();
-  bool firstBoarding = Keys::istTimeStart.get() == 0;
-  const ObjectRef& parked = firstBoarding ? r->dummy_carStarter : r->dummy_car;
-  if (firstBoarding) setActive(r->fuelTxt, true);
-  setActive(parked, false);
-  if (parked) placeLike(*r->playerCar, *parked);
-  r->playerCar->setActive(true);
-  if (firstBoarding) {
-    if (InventoryHandler::instance) InventoryHandler::instance->SetNextDemand();
-    setActive(r->map, true);
-    setActive(r->mapTutorial, true);
-    Keys::istTimeStart.set(1);
-  }
+  BringOutPlayerCar(*r);
   setActive(r->crossHairSprite, false);
   setActive(r->itemNameObj, false);
   PlayCarSongs();
@@ -727,6 +716,22 @@ void GameController::PlayerGetInTheCar() {
   TellKitsPlayerInCar(true);
   setActive(r->selectWeaponPanel, false);
   if (r->demandTeller1 && r->demandTeller1->activeInHierarchy()) ReplayTween(*r->demandTeller1);
+}
+
+// The drivable car takes the parked one's place. The first boarding replaces the
+// starter car and ends the first run for good.
+void GameController::BringOutPlayerCar(References& r) {
+  bool firstBoarding = Keys::istTimeStart.get() == 0;
+  const ObjectRef& parked = firstBoarding ? r.dummy_carStarter : r.dummy_car;
+  if (firstBoarding) setActive(r.fuelTxt, true);
+  setActive(parked, false);
+  if (parked) placeLike(*r.playerCar, *parked);
+  r.playerCar->setActive(true);
+  if (!firstBoarding) return;
+  if (InventoryHandler::instance) InventoryHandler::instance->SetNextDemand();
+  setActive(r.map, true);
+  setActive(r.mapTutorial, true);
+  Keys::istTimeStart.set(1);
 }
 
 // Boarding waits until no tank is empty; the first empty one is named.

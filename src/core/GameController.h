@@ -10,7 +10,6 @@
 #include "platform/Handle.h"
 #include "platform/Object.h"
 #include "platform/Routine.h"
-#include "platform/fps/FirstPersonHost.h"
 #include "platform/ui/Image.h"
 
 class References;
@@ -128,10 +127,12 @@ class GameController : public Singleton<GameController> {
   void ControlFluids();
   dl::Routine DecreaseLevel(const FluidRules& fluid);
   void StopFluid(const FluidRules& fluid);
+  void AddCash(int amount);
   void BuyFluidCan(int price, dl::Object* can);
   void SelectOwnedWeapon(int slot);
   void BuyWeapon(int slot);
   bool RefuseBoarding(References& r);
+  void BringOutPlayerCar(References& r);
   void CloseOpenCarDoors(References& r);
   void ShowOnFootView(References& r, bool onFoot);
   void ShowAllHandModels(bool on);

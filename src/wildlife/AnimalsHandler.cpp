@@ -24,13 +24,15 @@ namespace {
 
 using H = AnimalsHandler;
 
-const H::Placement kHarmful{&H::harmfullAnimals, &H::harmfullPoses,  &H::harmfulPosesList, &H::animalsH,
+// Templates, spawn points, used indices, spawned animals, count, count range, log label,
+// the simple kinds' announcement, and whether each copy is named in the log.
+const H::Placement kHarmful{&H::harmfullAnimals, &H::harmfullPoses, &H::harmfulPosesList, &H::animalsH,
                             &H::noOfHarmfulAnimals, 2, 4, "noOfHarmfulAnimals", nullptr, false};
-const H::Placement kSimple{&H::simpleAnimals,     &H::simplePoses,  &H::simplePosesList, &H::animalsS,
+const H::Placement kSimple{&H::simpleAnimals, &H::simplePoses, &H::simplePosesList, &H::animalsS,
                            &H::noOfSimpleAnimals, 2, 5, "noOfSimpleAnimals", "in noOfSimpleAnimals>0", true};
 const H::Placement kHarmful1{&H::harmfullAnimals, &H::harmfullPoses1, &H::harmfulPosesList1, &H::animalsH1,
                              &H::noOfHarmfulAnimals1, 2, 4, "noOfHarmfulAnimals1", nullptr, false};
-const H::Placement kSimple1{&H::simpleAnimals,      &H::simplePoses1, &H::simplePosesList1, &H::animalsS1,
+const H::Placement kSimple1{&H::simpleAnimals, &H::simplePoses1, &H::simplePosesList1, &H::animalsS1,
                             &H::noOfSimpleAnimals1, 2, 5, "noOfSimpleAnimals1", "in noOfSimpleAnimals1>0", false};
 
 }  // namespace

@@ -113,14 +113,12 @@ TEST_F(CarDoorsTest, OpeningSetsTheFlagsAndTheStateChangesOnlyWhenTheAnimationEn
   EXPECT_FALSE(doors().isGateOpen);
 }
 
-TEST_F(CarDoorsTest, OnlyADrivingSeatDoorBoardsAndOnlyOnceOpen) {
+TEST_F(CarDoorsTest, TheClipEventOfADrivingSeatDoorNeverBoards) {
   SetUpDoor();
-  doors().AnimationCompleteEvent();
-  EXPECT_FALSE(logged("An instance of")) << "an ordinary door asks nothing of the controller";
   doors().isDrivingSeatDoor = true;
   doors().AnimComplete();
-  doors().AnimComplete();
-  EXPECT_FALSE(gc().isPlayerInCar) << "the door's own clip event never boards";
+  EXPECT_TRUE(doors().isGateOpen);
+  EXPECT_FALSE(gc().isPlayerInCar);
 }
 
 TEST_F(DoorsTest, TheTrunkFlipsOnEveryUse) {

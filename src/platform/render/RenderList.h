@@ -22,7 +22,7 @@ struct ShapeInstance {
   /// width on all three axes and `stretch` for the rest of its height.
   Mat4 model;
   Color color;
-  float stretch = 0;  ///< Capsules: how far each half moves from the middle, in model units.
+  float stretch = 0;  ///< Capsules: how far each round half sits from the middle, in model units.
   Vec3 centre;        ///< Bounding sphere, world space.
   float radius = 0;
 };

@@ -33,7 +33,7 @@ out vec3 vNormal;
 out vec4 vColour;
 out vec3 vLight;
 void main() {
-  vec4 p = vec4(aPosition + vec3(0.0, aCapSign * iStretch, 0.0), 1.0);
+  vec4 p = vec4(aPosition + vec3(0.0, aCapSign * (iStretch - CAPSULE_HALF_OFFSET), 0.0), 1.0);
   vWorld = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
   mat3 m = transpose(mat3(iRow0.xyz, iRow1.xyz, iRow2.xyz));
   // The inverse transpose of rotation times scale, without inverting anything.
@@ -85,7 +85,11 @@ constexpr int kInstanceFloats = 17;  // three matrix rows, colour, stretch
 
 unsigned compile(GLenum type, const char* source) {
   unsigned shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
+  std::string text = source;
+  // The mesh's own spacing of a capsule's halves, which the shader moves from.
+  text.insert(text.find('\n') + 1, "#define CAPSULE_HALF_OFFSET " + std::to_string(ShapeMesh::kCapsuleHalfOffset) + "\n");
+  const char* full = text.c_str();
+  glShaderSource(shader, 1, &full, nullptr);
   glCompileShader(shader);
   int ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

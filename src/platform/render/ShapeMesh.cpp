@@ -7,12 +7,24 @@ namespace dl {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr int kSegments = 16;  // around; llvmpipe pays for every vertex of thousands of shapes
-constexpr int kRings = 10;     // pole to pole
+
+// Segments around and rings from pole to pole (even, so a capsule splits at its waist).
+struct Tessellation {
+  int segments, rings;
+};
+Tessellation tessellation(ShapeDetail d) {
+  switch (d) {
+    case ShapeDetail::High: return {16, 10};
+    case ShapeDetail::Medium: return {10, 6};
+    case ShapeDetail::Low: return {6, 4};
+  }
+  return {16, 10};
+}
 
 class Builder {
  public:
-  explicit Builder(ShapeMesh& mesh) : mesh_(mesh) {}
+  Builder(ShapeMesh& mesh, ShapeDetail detail)
+      : mesh_(mesh), segments_(tessellation(detail).segments), rings_(tessellation(detail).rings) {}
 
   std::uint16_t vertex(Vec3 position, Vec3 normal, float capSign = 0) {
     mesh_.vertices.push_back({position, normal, capSign});
@@ -43,35 +55,31 @@ class Builder {
   void sphereBand(int fromRing, int toRing, float capSign) {
     int first = static_cast<int>(mesh_.vertices.size());
     for (int i = fromRing; i <= toRing; ++i) {
-      float theta = kPi * static_cast<float>(i) / kRings;
-      for (int j = 0; j <= kSegments; ++j) {
-        float phi = 2 * kPi * static_cast<float>(j) / kSegments;
+      float theta = kPi * static_cast<float>(i) / rings_;
+      for (int j = 0; j <= segments_; ++j) {
+        float phi = 2 * kPi * static_cast<float>(j) / segments_;
         Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
-        vertex(n * 0.5f, n, capSign);
+        vertex(n * 0.5f + Vec3{0, capSign * ShapeMesh::kCapsuleHalfOffset, 0}, n, capSign);
       }
     }
     connectRings(first, toRing - fromRing);
   }
 
   void connectRings(int first, int bands) {
-    int row = kSegments + 1;
+    int row = segments_ + 1;
     for (int i = 0; i < bands; ++i)
-      for (int j = 0; j < kSegments; ++j) {
+      for (int j = 0; j < segments_; ++j) {
         auto at = [&](int r, int s) { return static_cast<std::uint16_t>(first + r * row + s); };
         quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
       }
   }
 
-  // The two rings where a capsule's halves meet, joined by the straight part.
-  void capsuleWaist() {
-    int first = static_cast<int>(mesh_.vertices.size());
-    for (float sign : {1.0f, -1.0f})
-      for (int j = 0; j <= kSegments; ++j) {
-        float phi = 2 * kPi * static_cast<float>(j) / kSegments;
-        Vec3 n{std::cos(phi), 0, std::sin(phi)};
-        vertex(n * 0.5f, n, sign);
-      }
-    connectRings(first, 1);
+  void sphere() { sphereBand(0, rings_, 0); }
+
+  void capsule() {
+    sphereBand(0, rings_ / 2, 1);
+    capsuleWaist();
+    sphereBand(rings_ / 2, rings_, -1);
   }
 
   void cylinder() {
@@ -79,22 +87,35 @@ class Builder {
       Vec3 n{0, y * 2, 0};
       std::uint16_t centre = vertex({0, y, 0}, n);
       std::uint16_t start = static_cast<std::uint16_t>(mesh_.vertices.size());
-      for (int j = 0; j <= kSegments; ++j) vertex(ring(j, y), n);
-      for (int j = 0; j < kSegments; ++j) triangle(centre, start + j, start + j + 1);
+      for (int j = 0; j <= segments_; ++j) vertex(ring(j, y), n);
+      for (int j = 0; j < segments_; ++j) triangle(centre, start + j, start + j + 1);
     }
     int first = static_cast<int>(mesh_.vertices.size());
     for (float y : {0.5f, -0.5f})
-      for (int j = 0; j <= kSegments; ++j) vertex(ring(j, y), ring(j, 0) * 2.0f);
+      for (int j = 0; j <= segments_; ++j) vertex(ring(j, y), ring(j, 0) * 2.0f);
     connectRings(first, 1);
   }
 
  private:
-  static Vec3 ring(int j, float y) {
-    float phi = 2 * kPi * static_cast<float>(j) / kSegments;
+  // The two rings where a capsule's halves meet, joined by the straight part.
+  void capsuleWaist() {
+    int first = static_cast<int>(mesh_.vertices.size());
+    for (float sign : {1.0f, -1.0f})
+      for (int j = 0; j <= segments_; ++j) {
+        float phi = 2 * kPi * static_cast<float>(j) / segments_;
+        Vec3 n{std::cos(phi), 0, std::sin(phi)};
+        vertex(n * 0.5f + Vec3{0, sign * ShapeMesh::kCapsuleHalfOffset, 0}, n, sign);
+      }
+    connectRings(first, 1);
+  }
+
+  Vec3 ring(int j, float y) const {
+    float phi = 2 * kPi * static_cast<float>(j) / segments_;
     return {0.5f * std::cos(phi), y, 0.5f * std::sin(phi)};
   }
 
   ShapeMesh& mesh_;
+  int segments_, rings_;
 };
 
 void buildBox(Builder& b) {
@@ -108,17 +129,13 @@ void buildBox(Builder& b) {
 
 }  // namespace
 
-ShapeMesh ShapeMesh::build(MeshShape shape) {
+ShapeMesh ShapeMesh::build(MeshShape shape, ShapeDetail detail) {
   ShapeMesh mesh;
-  Builder b(mesh);
+  Builder b(mesh, detail);
   switch (shape) {
     case MeshShape::Box: buildBox(b); break;
-    case MeshShape::Sphere: b.sphereBand(0, kRings, 0); break;
-    case MeshShape::Capsule:
-      b.sphereBand(0, kRings / 2, 1);
-      b.capsuleWaist();
-      b.sphereBand(kRings / 2, kRings, -1);
-      break;
+    case MeshShape::Sphere: b.sphere(); break;
+    case MeshShape::Capsule: b.capsule(); break;
     case MeshShape::Cylinder: b.cylinder(); break;
     case MeshShape::Plane: b.face({}, {0, 1, 0}, {0.5f, 0, 0}, {0, 0, 0.5f}); break;
   }

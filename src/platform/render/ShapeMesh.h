@@ -2,8 +2,10 @@
 // The unit shapes the renderer draws MeshRenderers with, centred on the origin and
 // one metre across: a box, a sphere, a cylinder, a capsule and a plane on x-z.
 //
-// A capsule's two halves carry capSign -1 and +1: the renderer moves each half
-// apart along y, so one mesh serves capsules of every length with round caps.
+// The capsule is two metres high: its round halves sit kCapsuleHalfOffset above
+// and below the middle, joined by a straight part, and carry capSign +1 and -1,
+// so the renderer can move them closer or further apart along y and one mesh
+// serves capsules of every length with round ends.
 // Triangles wind so that, seen from outside, (b - a) × (c - a) points along the
 // outward normal.
 #include <cstdint>
@@ -14,6 +16,9 @@
 
 namespace dl {
 
+/// How finely round shapes are cut: far shapes cover few pixels and need few triangles.
+enum class ShapeDetail { High, Medium, Low };
+
 struct ShapeVertex {
   Vec3 position;
   Vec3 normal;
@@ -21,10 +26,14 @@ struct ShapeVertex {
 };
 
 struct ShapeMesh {
+  static constexpr float kCapsuleHalfOffset = 0.5f;
+
   std::vector<ShapeVertex> vertices;
   std::vector<std::uint16_t> indices;
 
-  static ShapeMesh build(MeshShape shape);
+  static ShapeMesh build(MeshShape shape, ShapeDetail detail = ShapeDetail::High);
+  /// Whether the shape is round, so that its detail makes a difference.
+  static bool isRound(MeshShape shape) { return shape != MeshShape::Box && shape != MeshShape::Plane; }
 };
 
 }  // namespace dl

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <iostream>
@@ -149,8 +150,13 @@ void GameWindow::present() {
 
 void GameWindow::render() {
   int width = window_.pixelWidth(), height = window_.pixelHeight();
+  auto t0 = Clock::now();
   world_.gather(engine_);
+  auto t1 = Clock::now();
   scene_.draw(world_, width, height);
+  auto t1b = Clock::now();
+  glFinish();
+  auto t2 = Clock::now();
   window_.beginInterface();
   InterfaceState state;
   state.scale = static_cast<float>(width) / UiLayout::canvasSize().x;
@@ -163,6 +169,11 @@ void GameWindow::render() {
   help_.draw();
   if (options_.stats) stats_.drawOverlay();
   window_.drawInterface();
+  glFinish();
+  auto t3 = Clock::now();
+  static int n = 0;
+  auto ms = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count() * 1000; };
+  if (++n % 30 == 0) std::cerr << "gather " << ms(t0, t1) << " submit " << ms(t1, t1b) << " gpu " << ms(t1b, t2) << " ui " << ms(t2, t3) << "\n";
 }
 
 Frame GameWindow::capture() {

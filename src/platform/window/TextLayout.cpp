@@ -81,8 +81,10 @@ class Breaker {
 float across(TextAlignment a) { return static_cast<float>(static_cast<int>(a) % 3) * 0.5f; }
 float down(TextAlignment a) { return static_cast<float>(static_cast<int>(a) / 3) * 0.5f; }
 
-void place(const Line& line, float x, float y, std::vector<PlacedText>& out) {
+// Pieces of a line share its bottom, so small letters sit on the line as big ones do.
+void place(const Line& line, float x, float top, std::vector<PlacedText>& out) {
   for (const Piece& p : line.pieces) {
+    float y = top + line.height - p.size * TextLayout::kLineSpacing;
     bool joins = !out.empty() && out.back().style == p.style && out.back().size == p.size && out.back().y == y;
     if (joins) out.back().text += p.text;
     else out.push_back({p.text, p.style, p.size, x, y});

@@ -25,19 +25,20 @@ TEST_P(ShapeMeshTest, TrianglesFaceOutwardsWithUnitNormals) {
   }
 }
 
-TEST_P(ShapeMeshTest, FillsTheUnitBoxAroundTheOrigin) {
+TEST_P(ShapeMeshTest, FillsItsUnitSizeAroundTheOrigin) {
   Vec3 low{1, 1, 1}, high{-1, -1, -1};
   for (const ShapeVertex& v : mesh.vertices) {
     low = {std::min(low.x, v.position.x), std::min(low.y, v.position.y), std::min(low.z, v.position.z)};
     high = {std::max(high.x, v.position.x), std::max(high.y, v.position.y), std::max(high.z, v.position.z)};
   }
   bool flat = GetParam() == MeshShape::Plane;
+  float halfHeight = flat ? 0 : GetParam() == MeshShape::Capsule ? 0.5f + ShapeMesh::kCapsuleHalfOffset : 0.5f;
   EXPECT_NEAR(low.x, -0.5f, 1e-4f);
   EXPECT_NEAR(high.x, 0.5f, 1e-4f);
   EXPECT_NEAR(low.z, -0.5f, 0.02f);  // rings of 16 segments reach the z extremes
   EXPECT_NEAR(high.z, 0.5f, 0.02f);
-  EXPECT_NEAR(low.y, flat ? 0 : -0.5f, 1e-4f);
-  EXPECT_NEAR(high.y, flat ? 0 : 0.5f, 1e-4f);
+  EXPECT_NEAR(low.y, -halfHeight, 1e-4f);
+  EXPECT_NEAR(high.y, halfHeight, 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ShapeMeshTest,
@@ -49,7 +50,7 @@ TEST(ShapeMeshCapsuleTest, EachHalfMovesApartAlongItsOwnSideOnly) {
   ShapeMesh capsule = ShapeMesh::build(MeshShape::Capsule);
   for (const ShapeVertex& v : capsule.vertices) {
     ASSERT_NE(v.capSign, 0);
-    EXPECT_GE(v.position.y * v.capSign, -1e-5f);
+    EXPECT_GE(v.position.y * v.capSign, ShapeMesh::kCapsuleHalfOffset - 1e-5f);
   }
   for (MeshShape other : {MeshShape::Box, MeshShape::Sphere, MeshShape::Cylinder, MeshShape::Plane})
     for (const ShapeVertex& v : ShapeMesh::build(other).vertices) EXPECT_EQ(v.capSign, 0);

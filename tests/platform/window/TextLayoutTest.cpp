@@ -62,6 +62,8 @@ TEST(TextLayoutTest, StylesStayWithTheirWordsAndSizesSetTheLineHeight) {
   EXPECT_TRUE(placed[1].style.bold);
   EXPECT_FLOAT_EQ(placed[2].x, 30 + 12);
   EXPECT_FLOAT_EQ(placed[3].size, 20);
+  EXPECT_FLOAT_EQ(placed[0].y, 12);  // small letters stand on the line the big ones stand on
+  EXPECT_FLOAT_EQ(placed[3].y, 0);
   EXPECT_FLOAT_EQ(placed[4].y, 24);  // the first line is as high as its largest letters
 }
 
