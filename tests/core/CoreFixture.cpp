@@ -102,7 +102,9 @@ constexpr const char* kScene = R"({"objects": [
   {"name": "Part", "active": false, "position": [5, 0.3, -3],
    "components": [{"type": "PlaceItem", "id": 5, "isPickable": true, "itemPlace": "/Spot",
                    "positionInHand": "/Player/View/Hand"}]},
-  {"name": "Spot", "active": false, "position": [40, 1, 8], "components": [{"type": "PlaceItem", "id": 5}]}]})";
+  {"name": "Spot", "active": false, "position": [40, 1, 8], "components": [{"type": "PlaceItem", "id": 5}]},
+  {"name": "HealthBar", "components": [{"type": "HealthBar"}],
+   "children": [{"name": "Fill", "components": [{"type": "Image"}]}]}]})";
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 
 #include "core/CoreFixture.h"
 #include "core/SavedKeys.h"
+#include "platform/fps/FirstPersonHost.h"
+#include "wildlife/HealthBar.h"
 
 namespace dl::test {
 namespace {
@@ -82,6 +84,29 @@ TEST_F(LifecycleTest, OnAReturningStartTheCountdownWidgetShowsButDoesNotCount) {
   runFrames(20, 0.5f);
   EXPECT_TRUE(find("/HUD/Timer")->activeSelf());
   EXPECT_EQ(refs().timerTxt->text, "02:00") << "the scene's text";
+}
+
+TEST_F(LifecycleTest, TheFirstPersonKitHearsFromTheControllerAndReportsBack) {
+  startScene();
+  EXPECT_FALSE(FirstPersonHost::playerInCar());
+  gc().isPlayerInCar = true;
+  EXPECT_TRUE(FirstPersonHost::playerInCar());
+
+  FirstPersonHost::notifyHealth(35);
+  EXPECT_EQ(find("/HealthBar")->getComponent<HealthBar>()->healthGui, 35);
+
+  FirstPersonHost::notifyGameOver();
+  EXPECT_TRUE(gc().isGameOver);
+  EXPECT_TRUE(find("/HUD/GameOver")->activeSelf());
+}
+
+TEST_F(LifecycleTest, TheControllerGivesUpTheKitWhenItsSceneGoes) {
+  startScene();
+  ASSERT_NE(FirstPersonHost::host(), nullptr);
+  engine().loadSceneNow(engine().sceneFile(0), 0);
+  EXPECT_NE(FirstPersonHost::host(), nullptr) << "the new scene's controller took over";
+  gc().isPlayerInCar = true;
+  EXPECT_TRUE(FirstPersonHost::playerInCar());
 }
 
 }  // namespace

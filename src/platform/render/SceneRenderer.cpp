@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/render/ShapeMesh.h"
 
 namespace dl {
 
@@ -103,6 +102,10 @@ unsigned compile(GLenum type, const char* source) {
 
 Vec3 rgb(Color c, float intensity) { return {c.r * intensity, c.g * intensity, c.b * intensity}; }
 
+size_t meshIndex(MeshShape shape, ShapeDetail detail) {
+  return static_cast<size_t>(shape) * kShapeDetails + static_cast<size_t>(detail);
+}
+
 void packInstance(std::vector<float>& out, const ShapeInstance& s) {
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 4; ++c) out.push_back(s.model.at(r, c));
@@ -115,11 +118,11 @@ SceneRenderer::SceneRenderer() {
   createProgram();
   glGenBuffers(1, &instances_);
   for (MeshShape shape : {MeshShape::Box, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cylinder, MeshShape::Plane})
-    createShape(shape);
+    for (ShapeDetail detail : {ShapeDetail::High, ShapeDetail::Medium, ShapeDetail::Low}) createShape(shape, detail);
 }
 
 SceneRenderer::~SceneRenderer() {
-  for (ShapeBuffers& s : shapes_) {
+  for (ShapeBuffers& s : meshes_) {
     glDeleteVertexArrays(1, &s.vao);
     glDeleteBuffers(1, &s.vertices);
     glDeleteBuffers(1, &s.indices);
@@ -146,9 +149,9 @@ void SceneRenderer::createProgram() {
         at("uLocalPositionRange"),    at("uLocalDirectionCone"),   at("uLocalColour")};
 }
 
-void SceneRenderer::createShape(MeshShape shape) {
-  ShapeMesh mesh = ShapeMesh::build(shape);
-  ShapeBuffers& b = shapes_[static_cast<size_t>(shape)];
+void SceneRenderer::createShape(MeshShape shape, ShapeDetail detail) {
+  ShapeMesh mesh = ShapeMesh::build(shape, detail);
+  ShapeBuffers& b = meshes_[meshIndex(shape, detail)];
   b.indexCount = static_cast<int>(mesh.indices.size());
   glGenVertexArrays(1, &b.vao);
   glBindVertexArray(b.vao);
@@ -190,7 +193,7 @@ void SceneRenderer::draw(const RenderList& list, int width, int height) {
   float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
   for (const CameraView& camera : list.cameras) {
     glClear(GL_DEPTH_BUFFER_BIT);  // a higher camera draws over the ones below it
-    drawCamera(list, camera, aspect);
+    drawCamera(list, camera, aspect, height);
   }
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -243,47 +246,53 @@ void SceneRenderer::setLights(const RenderList& list, const CameraView& base) {
   glUniform3fv(u_.localColour, count, colour.data());
 }
 
-void SceneRenderer::drawCamera(const RenderList& list, const CameraView& camera, float aspect) {
+void SceneRenderer::drawCamera(const RenderList& list, const CameraView& camera, float aspect, int height) {
   Mat4 viewProjection = Mat4::perspective(camera.fieldOfView, aspect, camera.nearClip, camera.farClip) *
                         Mat4::view(camera.position, camera.rotation);
   Frustum frustum(viewProjection);
-  // Buckets 0-4 opaque shapes, 5-9 see-through ones, which draw last without writing depth.
-  std::array<std::vector<const ShapeInstance*>, 10> buckets;
-  for (const ShapeInstance& s : list.shapes)
-    if (frustum.intersectsSphere(s.centre, s.radius))
-      buckets[static_cast<size_t>(s.shape) + (s.color.a < 1 ? 5 : 0)].push_back(&s);
+  float focalPixels = 0.5f * static_cast<float>(height) / std::tan(camera.fieldOfView * std::numbers::pi_v<float> / 360);
+  // A bucket per mesh for opaque shapes, then one per mesh for see-through ones,
+  // which draw last without writing depth.
+  std::array<std::vector<const ShapeInstance*>, 2 * kMeshes> buckets;
+  for (const ShapeInstance& s : list.shapes) {
+    if (!frustum.intersectsSphere(s.centre, s.radius)) continue;
+    auto detail = detailOnScreen(s.radius, Vec3::distance(s.centre, camera.position), focalPixels);
+    if (!detail) continue;
+    if (!ShapeMesh::isRound(s.shape)) detail = ShapeDetail::High;
+    buckets[meshIndex(s.shape, *detail) + (s.color.a < 1 ? kMeshes : 0)].push_back(&s);
+  }
   // Near shapes first, so the depth test spares the pixels of what they hide.
   auto nearer = [&](const ShapeInstance* a, const ShapeInstance* b) {
     return (a->centre - camera.position).sqrMagnitude() < (b->centre - camera.position).sqrMagnitude();
   };
-  for (size_t b = 0; b < 5; ++b) std::sort(buckets[b].begin(), buckets[b].end(), nearer);
+  for (size_t b = 0; b < kMeshes; ++b) std::sort(buckets[b].begin(), buckets[b].end(), nearer);
   packed_.clear();
-  std::array<size_t, 11> first{};
+  std::array<size_t, 2 * kMeshes + 1> first{};
   for (size_t b = 0; b < buckets.size(); ++b) {
     first[b] = packed_.size() / kInstanceFloats;
     for (const ShapeInstance* s : buckets[b]) packInstance(packed_, *s);
   }
-  first[10] = packed_.size() / kInstanceFloats;
+  first.back() = packed_.size() / kInstanceFloats;
   glBindBuffer(GL_ARRAY_BUFFER, instances_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed_.size() * sizeof(float)), packed_.data(),
                GL_STREAM_DRAW);
   glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, viewProjection.m.data());
   glUniform3f(u_.cameraPosition, camera.position.x, camera.position.y, camera.position.z);
   for (size_t b = 0; b < buckets.size(); ++b) {
-    if (b == 5) {
+    if (b == kMeshes) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
     }
-    drawBucket(static_cast<int>(b % 5), first[b], first[b + 1] - first[b]);
+    drawBucket(b % kMeshes, first[b], first[b + 1] - first[b]);
   }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::drawBucket(int shape, size_t first, size_t count) {
+void SceneRenderer::drawBucket(size_t mesh, size_t first, size_t count) {
   if (count == 0) return;
-  const ShapeBuffers& b = shapes_[static_cast<size_t>(shape)];
+  const ShapeBuffers& b = meshes_[mesh];
   glBindVertexArray(b.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instances_);
   constexpr GLsizei stride = kInstanceFloats * sizeof(float);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/render/RenderList.h"
+#include "platform/render/ShapeMesh.h"
 
 namespace dl {
 
@@ -31,13 +32,14 @@ class SceneRenderer {
     int indexCount = 0;
   };
   void createProgram();
-  void createShape(MeshShape shape);
+  void createShape(MeshShape shape, ShapeDetail detail);
   void setLights(const RenderList& list, const CameraView& base);
-  void drawCamera(const RenderList& list, const CameraView& camera, float aspect);
-  void drawBucket(int shape, size_t first, size_t count);
+  void drawCamera(const RenderList& list, const CameraView& camera, float aspect, int height);
+  void drawBucket(size_t mesh, size_t first, size_t count);
 
   unsigned program_ = 0, instances_ = 0;
-  std::array<ShapeBuffers, 5> shapes_{};
+  static constexpr size_t kMeshes = 5 * kShapeDetails;  // every shape at every detail
+  std::array<ShapeBuffers, kMeshes> meshes_{};
   std::vector<float> packed_;
   struct Uniforms {
     int viewProjection, cameraPosition, ambient, fogColour, fogDensity;

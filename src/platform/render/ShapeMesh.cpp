@@ -129,6 +129,14 @@ void buildBox(Builder& b) {
 
 }  // namespace
 
+std::optional<ShapeDetail> detailOnScreen(float radius, float distance, float focalPixels) {
+  if (distance <= radius) return ShapeDetail::High;
+  float pixels = radius * focalPixels / distance;
+  if (pixels < 0.5f) return std::nullopt;
+  if (pixels > 80) return ShapeDetail::High;
+  return pixels > 20 ? ShapeDetail::Medium : ShapeDetail::Low;
+}
+
 ShapeMesh ShapeMesh::build(MeshShape shape, ShapeDetail detail) {
   ShapeMesh mesh;
   Builder b(mesh, detail);

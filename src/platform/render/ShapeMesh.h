@@ -9,6 +9,7 @@
 // Triangles wind so that, seen from outside, (b - a) × (c - a) points along the
 // outward normal.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/Math.h"
@@ -18,6 +19,12 @@ namespace dl {
 
 /// How finely round shapes are cut: far shapes cover few pixels and need few triangles.
 enum class ShapeDetail { High, Medium, Low };
+inline constexpr int kShapeDetails = 3;
+
+/// The detail a shape of bounding `radius` needs `distance` away, where one metre
+/// at one metre's distance covers `focalPixels`; nothing when it would cover less
+/// than a pixel.
+std::optional<ShapeDetail> detailOnScreen(float radius, float distance, float focalPixels);
 
 struct ShapeVertex {
   Vec3 position;

@@ -12,7 +12,6 @@
 #include "platform/window/KeyBinding.h"
 #include "platform/window/Pointer.h"
 #include "platform/window/UiLayout.h"
-#include "platform/window/Window.h"
 
 namespace dl {
 
@@ -23,11 +22,6 @@ FirstPersonController* player() { return Engine::current().findObjectOfType<Firs
 bool inCar() {
   FirstPersonController* p = player();
   return FirstPersonHost::playerInCar() || (p && p->inCar());
-}
-
-float held(SDL_Scancode a, SDL_Scancode b) {
-  const Uint8* keys = SDL_GetKeyboardState(nullptr);
-  return keys[a] || keys[b] ? 1.0f : 0.0f;
 }
 
 bool isMovementKey(SDL_Scancode s) {
@@ -70,7 +64,12 @@ void Controls::handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP: mouseButton(e, false); break;
     case SDL_MOUSEMOTION: mouseMotion(e); break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releasePointer();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // Keys let go while another window has the keyboard never come up here.
+        held_.clear();
+        movement();
+        releasePointer();
+      }
       break;
     default: break;
   }
@@ -78,13 +77,16 @@ void Controls::handle(const SDL_Event& e) {
 
 void Controls::key(const SDL_Event& e, bool down) {
   SDL_Scancode code = e.key.keysym.scancode;
+  if (down) held_.insert(code);
+  else held_.erase(code);
   if (Pointer::focusedField()) {
     if (down) editKey(e);
     return;
   }
+  if (e.key.repeat) return;  // a key held down acts once
   if (isMovementKey(code)) movement();
   if (code == SDL_SCANCODE_SPACE) Input::setButton("Jump", down && !inCar());
-  if (!down || e.key.repeat) return;
+  if (!down) return;
   if (code == SDL_SCANCODE_ESCAPE) releasePointer();
   if (code == SDL_SCANCODE_E && !inCar())
     if (FirstPersonController* p = player()) p->use();
@@ -101,6 +103,8 @@ void Controls::editKey(const SDL_Event& e) {
     default: break;
   }
 }
+
+float Controls::held(int key, int otherKey) const { return held_.count(key) || held_.count(otherKey) ? 1.0f : 0.0f; }
 
 void Controls::movement() {
   float forward = held(SDL_SCANCODE_W, SDL_SCANCODE_UP) - held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN);
@@ -157,8 +161,7 @@ void Controls::releasePointer() {
 }
 
 Point2 Controls::toCanvas(int x, int y) const {
-  float perPoint = UiLayout::canvasSize().x / static_cast<float>(window_.pointWidth());
-  return {static_cast<float>(x) * perPoint, static_cast<float>(y) * perPoint};
+  return {static_cast<float>(x) * canvasPerPoint_, static_cast<float>(y) * canvasPerPoint_};
 }
 
 }  // namespace dl

@@ -12,21 +12,21 @@
 // The pointer is captured (hidden, moving the view) by a click on the view while
 // there is a player on foot; Escape, a binding that frees it, or a panel that
 // pops up over the middle of the view release it for the interface.
+#include <set>
+
 #include "platform/ui/Widget.h"
 
 union SDL_Event;
 
 namespace dl {
 
-class Window;
-
 class Controls {
  public:
   static constexpr float kMouseSensitivity = 0.08f;  ///< Look axis units per pixel.
 
-  explicit Controls(Window& window) : window_(window) {}
-
   void handle(const SDL_Event& event);
+  /// Reference pixels of the canvas per point of the window, for mouse positions.
+  void setCanvasPerPoint(float scale) { canvasPerPoint_ = scale; }
   void beforeFrame();
   bool pointerCaptured() const { return captured_; }
   /// Where the pointer is, in reference pixels of the canvas.
@@ -39,12 +39,14 @@ class Controls {
   void mouseButton(const SDL_Event& event, bool down);
   void mouseMotion(const SDL_Event& event);
   void movement();
+  float held(int key, int otherKey) const;
   void capturePointer();
   Point2 toCanvas(int x, int y) const;
 
-  Window& window_;
+  std::set<int> held_;  // scancodes of the keys down
   bool captured_ = false;
   Point2 pointer_;
+  float canvasPerPoint_ = 1;
 };
 
 }  // namespace dl

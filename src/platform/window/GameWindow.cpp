@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <iostream>
@@ -32,11 +31,10 @@ GameWindow::GameWindow(Engine& engine, WindowOptions options)
     : engine_(engine),
       options_(std::move(options)),
       window_("Dustline", options_.width, options_.height),
-      ui_(fonts_, textures_),
-      controls_(window_) {
+      ui_(fonts_, textures_) {
   if (options_.stats) window_.setVsync(false);
   if (audio_.isOpen()) AudioSource::setBackend(&audio_);
-  UiLayout::setCanvasSize(UiLayout::canvasFor(window_.pixelWidth(), window_.pixelHeight()));
+  fitCanvas();
   Screen::setCurrent(this);
 }
 
@@ -138,7 +136,13 @@ void GameWindow::pumpEvents() {
     if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F1 && !e.key.repeat) help_.open = !help_.open;
     else controls_.handle(e);
   }
+  fitCanvas();
+}
+
+// The window may have been resized.
+void GameWindow::fitCanvas() {
   UiLayout::setCanvasSize(UiLayout::canvasFor(window_.pixelWidth(), window_.pixelHeight()));
+  controls_.setCanvasPerPoint(UiLayout::canvasSize().x / static_cast<float>(window_.pointWidth()));
 }
 
 void GameWindow::present() {
@@ -150,13 +154,8 @@ void GameWindow::present() {
 
 void GameWindow::render() {
   int width = window_.pixelWidth(), height = window_.pixelHeight();
-  auto t0 = Clock::now();
   world_.gather(engine_);
-  auto t1 = Clock::now();
   scene_.draw(world_, width, height);
-  auto t1b = Clock::now();
-  glFinish();
-  auto t2 = Clock::now();
   window_.beginInterface();
   InterfaceState state;
   state.scale = static_cast<float>(width) / UiLayout::canvasSize().x;
@@ -169,11 +168,6 @@ void GameWindow::render() {
   help_.draw();
   if (options_.stats) stats_.drawOverlay();
   window_.drawInterface();
-  glFinish();
-  auto t3 = Clock::now();
-  static int n = 0;
-  auto ms = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count() * 1000; };
-  if (++n % 30 == 0) std::cerr << "gather " << ms(t0, t1) << " submit " << ms(t1, t1b) << " gpu " << ms(t1b, t2) << " ui " << ms(t2, t3) << "\n";
 }
 
 Frame GameWindow::capture() {

@@ -49,6 +49,7 @@ class GameWindow : public Screen {
   int playScript();
   int loadFirstScene();
   void pumpEvents();
+  void fitCanvas();
   void runFrame(float dt);
   void scriptFrame();
   void present();

@@ -39,17 +39,18 @@ std::string FrameStats::summary() const {
 }
 
 void FrameStats::drawOverlay() const {
-  double n = std::max(shown_.frames, 1.0);
+  const Sums& s = onScreen();
+  double n = std::max(s.frames, 1.0);
   ImGui::SetNextWindowPos({8, 8}, ImGuiCond_Always);
   ImGui::SetNextWindowBgAlpha(0.6f);
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                            ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
   ImGui::Begin("Frame times", nullptr, flags);
-  ImGui::Text("%.1f fps  (%.2f ms a frame)", framesPerSecond(), shown_.wall * 1000 / n);
-  ImGui::Text("logic       %6.2f ms", shown_.logic * 1000 / n);
-  ImGui::Text("physics     %6.2f ms", shown_.physics * 1000 / n);
-  ImGui::Text("navigation  %6.2f ms", shown_.navigation * 1000 / n);
-  ImGui::Text("rendering   %6.2f ms", shown_.render * 1000 / n);
+  ImGui::Text("%.1f fps  (%.2f ms a frame)", s.frames / std::max(s.wall, 1e-9), s.wall * 1000 / n);
+  ImGui::Text("logic       %6.2f ms", s.logic * 1000 / n);
+  ImGui::Text("physics     %6.2f ms", s.physics * 1000 / n);
+  ImGui::Text("navigation  %6.2f ms", s.navigation * 1000 / n);
+  ImGui::Text("rendering   %6.2f ms", s.render * 1000 / n);
   ImGui::End();
 }
 

@@ -13,7 +13,6 @@ class FrameStats {
   /// One frame took `wall` seconds in all, of which `render` drawing it.
   void add(double wall, const FrameTimes& engine, double render);
 
-  double framesPerSecond() const { return shown_.frames / std::max(shown_.wall, 1e-9); }
   /// "frames=N fps=F logic=Lms physics=Pms navigation=Nms render=Rms", over the whole run.
   std::string summary() const;
   void drawOverlay() const;
@@ -23,6 +22,8 @@ class FrameStats {
     double frames = 0, wall = 0, logic = 0, physics = 0, navigation = 0, render = 0;
     void add(const Sums& o);
   };
+  /// The last full span, or the one under way before the first is full.
+  const Sums& onScreen() const { return shown_.frames > 0 ? shown_ : current_; }
   Sums current_, shown_, total_;
 };
 

@@ -1,6 +1,20 @@
 // Scenario commands of the window: the pointer and the keyboard as a player uses
 // them (these run headless too), and checks of what the screen shows (these need
 // the window: `dustline --scenario FILE` without --headless).
+//
+//   click TARGET                 a press and release at the middle of the widget, as the
+//                                mouse gives them; fails when the widget is hidden or
+//                                something else on top takes the press
+//   key NAME                     the scene's KeyBindings of that key ("Tab", "H", "1")
+//   expect-drawn TARGET [R G B]  the widget's colour (its flat colour unless given) over
+//                                most of its filled part, and not over the part its fill
+//                                leaves empty
+//   expect-not-blank             the frame shows more than a colour or two
+//   measure-brightness NAME LEFT TOP RIGHT BOTTOM
+//                                the mean brightness (0..1) of a region of the canvas
+//   expect-brighter NAME OTHER [MARGIN]
+//                                one measured region brighter than another (by 0.02)
+//   screenshot FILE              the frame as a PNG file
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
