@@ -85,6 +85,9 @@ std::vector<const ClassInfo*> Reflection::all() {
 }
 
 bool Reflection::convert(const Value& in, ArgKind to, Value& out) {
+  // An object passed along by a sender (a button passes itself, the use action the
+  // player) reaches operations that take something else as if nothing were passed.
+  if (std::holds_alternative<Object*>(in) && to != ArgKind::Object) return convert(Value{}, to, out);
   switch (to) {
     case ArgKind::None: out = std::monostate{}; return true;
     case ArgKind::Int:

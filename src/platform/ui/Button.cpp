@@ -10,7 +10,7 @@ bool Button::isPressable() const {
 
 bool Button::press() {
   if (!isPressable()) return false;
-  Binding::callAll(onClick);
+  Binding::callAll(onClick, &object());  // a binding without its own argument receives the button
   return true;
 }
 
