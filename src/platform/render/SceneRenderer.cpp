@@ -13,7 +13,10 @@ namespace dl {
 
 namespace {
 
-constexpr const char* kVertexShader = R"(#version 330 core
+// Both shaders are compiled once for each number of point and spot lights, so
+// their loops have fixed bounds: llvmpipe turns a loop of uniform length into
+// slow code even when it runs no round at all.
+constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in float aCapSign;
@@ -24,9 +27,8 @@ layout(location = 6) in vec4 iColour;
 layout(location = 7) in float iStretch;
 uniform mat4 uViewProjection;
 uniform vec3 uAmbient;
-uniform int uDirectionalCount;
-uniform vec3 uDirectionalDirection[2];
-uniform vec3 uDirectionalColour[2];
+uniform vec3 uDirectionalDirection[DIRECTIONAL_LIGHTS];
+uniform vec3 uDirectionalColour[DIRECTIONAL_LIGHTS];
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColour;
@@ -41,13 +43,13 @@ void main() {
   vColour = iColour;
   // Sunlight is the same across a flat face, so it is lit once a corner.
   vLight = uAmbient;
-  for (int i = 0; i < uDirectionalCount; ++i)
+  for (int i = 0; i < DIRECTIONAL_LIGHTS; ++i)
     vLight += uDirectionalColour[i] * max(dot(vNormal, -uDirectionalDirection[i]), 0.0);
   gl_Position = uViewProjection * vec4(vWorld, 1.0);
 }
 )";
 
-constexpr const char* kFragmentShader = R"(#version 330 core
+constexpr const char* kFragmentShader = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColour;
@@ -55,15 +57,17 @@ in vec3 vLight;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColour;
 uniform float uFogDensity;
-uniform int uLocalCount;
-uniform vec4 uLocalPositionRange[8];
-uniform vec4 uLocalDirectionCone[8];  // w: cosine of the cone's edge, -2 for point lights
-uniform vec3 uLocalColour[8];
+#if LOCAL_LIGHTS > 0
+uniform vec4 uLocalPositionRange[LOCAL_LIGHTS];
+uniform vec4 uLocalDirectionCone[LOCAL_LIGHTS];  // w: cosine of the cone's edge, -2 for point lights
+uniform vec3 uLocalColour[LOCAL_LIGHTS];
+#endif
 out vec4 fragColour;
 void main() {
-  vec3 n = normalize(vNormal);
   vec3 light = vLight;
-  for (int i = 0; i < uLocalCount; ++i) {
+#if LOCAL_LIGHTS > 0
+  vec3 n = normalize(vNormal);
+  for (int i = 0; i < LOCAL_LIGHTS; ++i) {
     vec3 toLight = uLocalPositionRange[i].xyz - vWorld;
     float d = length(toLight);
     vec3 l = toLight / max(d, 1e-4);
@@ -74,6 +78,7 @@ void main() {
     float facing = clamp(dot(n, l) * 0.6 + 0.4, 0.0, 1.0);
     light += uLocalColour[i] * facing * reach * reach * cone;
   }
+#endif
   float d = length(vWorld - uCameraPosition) * uFogDensity;
   float fog = 1.0 - exp(-d * d);
   fragColour = vec4(mix(vColour.rgb * light, uFogColour, fog), vColour.a);
@@ -82,12 +87,12 @@ void main() {
 
 constexpr int kInstanceFloats = 17;  // three matrix rows, colour, stretch
 
-unsigned compile(GLenum type, const char* source) {
-  unsigned shader = glCreateShader(type);
-  std::string text = source;
-  // The mesh's own spacing of a capsule's halves, which the shader moves from.
-  text.insert(text.find('\n') + 1, "#define CAPSULE_HALF_OFFSET " + std::to_string(ShapeMesh::kCapsuleHalfOffset) + "\n");
+unsigned compile(GLenum type, const char* source, int localLights) {
+  std::string text = "#version 330 core\n#define CAPSULE_HALF_OFFSET " + std::to_string(ShapeMesh::kCapsuleHalfOffset) +
+                     "\n#define DIRECTIONAL_LIGHTS " + std::to_string(SceneRenderer::kMaxDirectionalLights) +
+                     "\n#define LOCAL_LIGHTS " + std::to_string(localLights) + "\n" + source;
   const char* full = text.c_str();
+  unsigned shader = glCreateShader(type);
   glShaderSource(shader, 1, &full, nullptr);
   glCompileShader(shader);
   int ok = 0;
@@ -115,7 +120,6 @@ void packInstance(std::vector<float>& out, const ShapeInstance& s) {
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
-  createProgram();
   glGenBuffers(1, &instances_);
   for (MeshShape shape : {MeshShape::Box, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cylinder, MeshShape::Plane})
     for (ShapeDetail detail : {ShapeDetail::High, ShapeDetail::Medium, ShapeDetail::Low}) createShape(shape, detail);
@@ -128,25 +132,30 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &s.indices);
   }
   glDeleteBuffers(1, &instances_);
-  glDeleteProgram(program_);
+  for (Program& p : programs_)
+    if (p.id) glDeleteProgram(p.id);
 }
 
-void SceneRenderer::createProgram() {
-  unsigned vs = compile(GL_VERTEX_SHADER, kVertexShader), fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
+const SceneRenderer::Program& SceneRenderer::program(int localLights) {
+  Program& p = programs_[static_cast<size_t>(localLights)];
+  if (p.id) return p;
+  unsigned vs = compile(GL_VERTEX_SHADER, kVertexShader, localLights);
+  unsigned fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, localLights);
+  p.id = glCreateProgram();
+  glAttachShader(p.id, vs);
+  glAttachShader(p.id, fs);
+  glLinkProgram(p.id);
   glDeleteShader(vs);
   glDeleteShader(fs);
   int ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
   if (!ok) throw std::runtime_error("the scene shaders do not link");
-  auto at = [&](const char* name) { return glGetUniformLocation(program_, name); };
-  u_ = {at("uViewProjection"),        at("uCameraPosition"),       at("uAmbient"),
-        at("uFogColour"),             at("uFogDensity"),           at("uDirectionalCount"),
-        at("uDirectionalDirection"),  at("uDirectionalColour"),    at("uLocalCount"),
-        at("uLocalPositionRange"),    at("uLocalDirectionCone"),   at("uLocalColour")};
+  auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+  p.u = {at("uViewProjection"),       at("uCameraPosition"),     at("uAmbient"),
+         at("uFogColour"),            at("uFogDensity"),         at("uDirectionalDirection"),
+         at("uDirectionalColour"),    at("uLocalPositionRange"), at("uLocalDirectionCone"),
+         at("uLocalColour")};
+  return p;
 }
 
 void SceneRenderer::createShape(MeshShape shape, ShapeDetail detail) {
@@ -184,7 +193,6 @@ void SceneRenderer::draw(const RenderList& list, int width, int height) {
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (list.cameras.empty()) return;
-  glUseProgram(program_);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
@@ -204,31 +212,37 @@ void SceneRenderer::draw(const RenderList& list, int width, int height) {
 // The fog belongs to the first camera, which shows the world; later ones (the
 // weapon in the hands) draw close by and take the same air.
 void SceneRenderer::setLights(const RenderList& list, const CameraView& base) {
-  std::vector<Vec3> directions, colours;
+  std::vector<float> directions(3 * kMaxDirectionalLights, 0.0f), colours(3 * kMaxDirectionalLights, 0.0f);
   Vec3 sun;
+  int directional = 0;
   std::vector<const LightInstance*> local;
   for (const LightInstance& l : list.lights) {
-    if (l.type != LightType::Directional) local.push_back(&l);
-    else if (directions.size() < kMaxDirectionalLights) {
-      directions.push_back(l.direction);
-      colours.push_back(rgb(l.color, 0.7f * l.intensity));
+    if (l.type != LightType::Directional) {
+      local.push_back(&l);
+    } else if (directional < kMaxDirectionalLights) {
+      Vec3 c = rgb(l.color, 0.7f * l.intensity);
+      std::copy_n(&l.direction.x, 3, &directions[3 * directional]);
+      std::copy_n(&c.x, 3, &colours[3 * directional++]);
       sun += rgb(l.color, l.intensity);
     }
   }
-  glUniform1i(u_.directionalCount, static_cast<int>(directions.size()));
-  if (!directions.empty()) {
-    glUniform3fv(u_.directionalDirection, static_cast<int>(directions.size()), &directions[0].x);
-    glUniform3fv(u_.directionalColour, static_cast<int>(colours.size()), &colours[0].x);
-  }
-  Vec3 ambient = sun * 0.3f + Vec3{0.05f, 0.05f, 0.06f};
-  glUniform3f(u_.ambient, ambient.x, ambient.y, ambient.z);
-  glUniform3f(u_.fogColour, base.background.r, base.background.g, base.background.b);
-  glUniform1f(u_.fogDensity, 2.0f / std::max(base.farClip, 1.0f));
-
   std::sort(local.begin(), local.end(), [&](const LightInstance* a, const LightInstance* b) {
     return (a->position - base.position).sqrMagnitude() < (b->position - base.position).sqrMagnitude();
   });
   local.resize(std::min<size_t>(local.size(), kMaxLocalLights));
+  const Program& p = program(static_cast<int>(local.size()));
+  u_ = p.u;
+  glUseProgram(p.id);
+  glUniform3fv(u_.directionalDirection, kMaxDirectionalLights, directions.data());
+  glUniform3fv(u_.directionalColour, kMaxDirectionalLights, colours.data());
+  Vec3 ambient = sun * 0.3f + Vec3{0.05f, 0.05f, 0.06f};
+  glUniform3f(u_.ambient, ambient.x, ambient.y, ambient.z);
+  glUniform3f(u_.fogColour, base.background.r, base.background.g, base.background.b);
+  glUniform1f(u_.fogDensity, 2.0f / std::max(base.farClip, 1.0f));
+  if (!local.empty()) setLocalLights(local);
+}
+
+void SceneRenderer::setLocalLights(const std::vector<const LightInstance*>& local) {
   std::vector<float> positionRange, directionCone, colour;
   for (const LightInstance* l : local) {
     float halfAngle = l->spotAngle * std::numbers::pi_v<float> / 360.0f;
@@ -239,8 +253,6 @@ void SceneRenderer::setLights(const RenderList& list, const CameraView& base) {
     colour.insert(colour.end(), {c.x, c.y, c.z});
   }
   int count = static_cast<int>(local.size());
-  glUniform1i(u_.localCount, count);
-  if (count == 0) return;
   glUniform4fv(u_.localPositionRange, count, positionRange.data());
   glUniform4fv(u_.localDirectionCone, count, directionCone.data());
   glUniform3fv(u_.localColour, count, colour.data());

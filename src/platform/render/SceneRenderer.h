@@ -31,21 +31,29 @@ class SceneRenderer {
     unsigned vao = 0, vertices = 0, indices = 0;
     int indexCount = 0;
   };
-  void createProgram();
+  struct Uniforms {
+    int viewProjection, cameraPosition, ambient, fogColour, fogDensity;
+    int directionalDirection, directionalColour;
+    int localPositionRange, localDirectionCone, localColour;
+  };
+  struct Program {
+    unsigned id = 0;
+    Uniforms u{};
+  };
+  /// The shaders for this many point and spot lights, compiled on first use.
+  const Program& program(int localLights);
   void createShape(MeshShape shape, ShapeDetail detail);
   void setLights(const RenderList& list, const CameraView& base);
+  void setLocalLights(const std::vector<const LightInstance*>& local);
   void drawCamera(const RenderList& list, const CameraView& camera, float aspect, int height);
   void drawBucket(size_t mesh, size_t first, size_t count);
 
-  unsigned program_ = 0, instances_ = 0;
+  std::array<Program, kMaxLocalLights + 1> programs_{};
+  Uniforms u_{};  // of the program in use
+  unsigned instances_ = 0;
   static constexpr size_t kMeshes = 5 * kShapeDetails;  // every shape at every detail
   std::array<ShapeBuffers, kMeshes> meshes_{};
   std::vector<float> packed_;
-  struct Uniforms {
-    int viewProjection, cameraPosition, ambient, fogColour, fogDensity;
-    int directionalCount, directionalDirection, directionalColour;
-    int localCount, localPositionRange, localDirectionCone, localColour;
-  } u_{};
 };
 
 }  // namespace dl

@@ -31,14 +31,17 @@ unsigned upload(const Picture& picture) {
 }  // namespace
 
 TextureCache::~TextureCache() {
-  for (auto& [picture, texture] : textures_)
-    if (texture) glDeleteTextures(1, &texture);
+  for (auto& [picture, loaded] : textures_)
+    if (loaded.texture) glDeleteTextures(1, &loaded.texture);
 }
 
 unsigned TextureCache::texture(const Picture& picture) {
   auto it = textures_.find(&picture);
-  if (it == textures_.end()) it = textures_.emplace(&picture, upload(picture)).first;
-  return it->second;
+  if (it != textures_.end() && it->second.file == picture.file) return it->second.texture;
+  if (it != textures_.end() && it->second.texture) glDeleteTextures(1, &it->second.texture);
+  Loaded& loaded = textures_[&picture];
+  loaded = {picture.file, upload(picture)};
+  return loaded.texture;
 }
 
 }  // namespace dl

@@ -1,6 +1,8 @@
 #pragma once
 // Pictures as OpenGL textures for ImGui, read from their PNG files on first use
-// and kept while the window lives.
+// and kept while the window lives; a picture that is pointed at another file is
+// read again.
+#include <filesystem>
 #include <map>
 
 namespace dl {
@@ -18,7 +20,11 @@ class TextureCache {
   unsigned texture(const Picture& picture);
 
  private:
-  std::map<const Picture*, unsigned> textures_;
+  struct Loaded {
+    std::filesystem::path file;
+    unsigned texture = 0;
+  };
+  std::map<const Picture*, Loaded> textures_;
 };
 
 }  // namespace dl
