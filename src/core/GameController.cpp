@@ -379,6 +379,8 @@ void GameController::SetHelperText(std::string txt) {
   References* r = References::Instance();
   if (!r || !r->helperTxt) return;
   r->helperTxt->text = txt;
+  // The wrong-way check hides the text object itself; a new hint must not show an empty panel.
+  r->helperTxt->object().setActive(true);
   if (Object* panel = r->helperTxt->object().parent()) {
     panel->setPosition({0, 1000, 0});
     panel->setActive(true);

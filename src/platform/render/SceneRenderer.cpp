@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 
-
 namespace dl {
 
 namespace {
@@ -212,20 +211,22 @@ void SceneRenderer::draw(const RenderList& list, int width, int height) {
 // The fog belongs to the first camera, which shows the world; later ones (the
 // weapon in the hands) draw close by and take the same air.
 void SceneRenderer::setLights(const RenderList& list, const CameraView& base) {
-  std::vector<float> directions(3 * kMaxDirectionalLights, 0.0f), colours(3 * kMaxDirectionalLights, 0.0f);
+  constexpr size_t kDirectionalFloats = 3 * kMaxDirectionalLights;
+  std::vector<float> directions, colours;
   Vec3 sun;
-  int directional = 0;
   std::vector<const LightInstance*> local;
   for (const LightInstance& l : list.lights) {
     if (l.type != LightType::Directional) {
       local.push_back(&l);
-    } else if (directional < kMaxDirectionalLights) {
+    } else if (directions.size() < kDirectionalFloats) {
       Vec3 c = rgb(l.color, 0.7f * l.intensity);
-      std::copy_n(&l.direction.x, 3, &directions[3 * directional]);
-      std::copy_n(&c.x, 3, &colours[3 * directional++]);
+      directions.insert(directions.end(), {l.direction.x, l.direction.y, l.direction.z});
+      colours.insert(colours.end(), {c.x, c.y, c.z});
       sun += rgb(l.color, l.intensity);
     }
   }
+  directions.resize(kDirectionalFloats, 0.0f);  // the shaders always sum every slot; empty ones give no light
+  colours.resize(kDirectionalFloats, 0.0f);
   std::sort(local.begin(), local.end(), [&](const LightInstance* a, const LightInstance* b) {
     return (a->position - base.position).sqrMagnitude() < (b->position - base.position).sqrMagnitude();
   });
