@@ -10,7 +10,7 @@ packages=(
   libbullet-dev librecast-dev
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl libstb-dev
   libsdl2-dev libgl-dev libepoxy-dev libimgui-dev
-  xvfb xauth libgl1-mesa-dri libglx-mesa0
+  xvfb xauth libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core
 )
 
 missing=()

@@ -11,6 +11,7 @@
 #include "platform/Random.h"
 #include "platform/SqliteStore.h"
 #include "platform/scenario/ScenarioRunner.h"
+#include "platform/net/UrlOpener.h"
 #include "platform/window/GameWindow.h"
 
 namespace {
@@ -34,6 +35,7 @@ std::unique_ptr<dl::Store> openStore(const Options& o) {
 }
 
 int runHeadless(const Options& o) {
+  dl::UrlOpener::setHeadless(true);  // addresses are logged, never opened, and services stay offline
   dl::Engine engine;
   engine.setStore(openStore(o));
   dl::Log::setEcho(o.echoLog);
