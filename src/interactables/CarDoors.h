@@ -12,7 +12,9 @@ class CarDoors : public dl::Component {
  public:
   std::string itemName;
   std::vector<const dl::AudioClip*> doorSounds;
-  bool isGateOpen = false, isGateClose = false;
+  // Closed from the outset, not only once started: a door switched on by the use
+  // that fits its panel hears that same use before its first start.
+  bool isGateOpen = false, isGateClose = true;
   bool isDrivingSeatDoor = false;
 
   void start() override;

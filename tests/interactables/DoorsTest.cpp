@@ -121,6 +121,22 @@ TEST_F(CarDoorsTest, TheClipEventOfADrivingSeatDoorNeverBoards) {
   EXPECT_FALSE(gc().isPlayerInCar);
 }
 
+// The use that fits a door's panel switches the door on and reaches it in the same
+// delivery, before the door has ever started: it must still swing open.
+TEST_F(CarDoorsTest, ADoorUsedBeforeItsFirstStartOpens) {
+  startScene();
+  door = engine().createObject("CarDoor");
+  door->addComponent<CarDoors>();
+  animator = door->addComponent<Animator>();
+  doors().PickUpItem();
+  EXPECT_TRUE(animator->getBool("open"));
+  EXPECT_FALSE(animator->getBool("close"));
+  runFrames(1);
+  doors().AnimationCompleteEvent();
+  EXPECT_TRUE(doors().isGateOpen);
+  EXPECT_FALSE(doors().isGateClose);
+}
+
 TEST_F(DoorsTest, TheTrunkFlipsOnEveryUse) {
   startScene();
   auto& trunk = *component<OpenCarDicky>("/Trunk2");

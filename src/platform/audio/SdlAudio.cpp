@@ -14,16 +14,16 @@ namespace {
 
 // A clip in the mixer's format, or nothing when SDL cannot read or convert it.
 std::vector<std::int16_t> decode(const AudioClip& clip) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(clip.file.string().c_str(), &spec, &data, &length)) {
+  if (!SDL_LoadWAV(clip.file.string().c_str(), &wav, &data, &length)) {
     Log::write("Cannot play " + clip.name + ": " + SDL_GetError());
     return {};
   }
   SDL_AudioCVT cvt;
   std::vector<std::int16_t> out;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, SdlAudio::kSampleRate) >= 0) {
+  if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, 1, SdlAudio::kSampleRate) >= 0) {
     std::vector<Uint8> buffer(static_cast<size_t>(length) * static_cast<size_t>(cvt.len_mult));
     std::memcpy(buffer.data(), data, length);
     cvt.buf = buffer.data();

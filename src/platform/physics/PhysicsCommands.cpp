@@ -12,14 +12,14 @@ namespace {
 using Args = std::vector<ScenarioToken>;
 
 // The trigger side prefers a trigger collider (animals carry a body and an awareness sphere).
-Collider& colliderOf(ScenarioContext& c, const std::string& spec, bool wantTrigger) {
-  Object& o = c.object(spec);
+Collider& colliderOf(ScenarioContext& c, const std::string& target, bool wantTrigger) {
+  Object& o = c.object(target);
   Collider* first = nullptr;
   for (Collider* col : o.getComponents<Collider>()) {
     if (!first) first = col;
     if (col->isTrigger == wantTrigger) return *col;
   }
-  if (!first) throw ScenarioError(spec + " has no collider");
+  if (!first) throw ScenarioError(target + " has no collider");
   return *first;
 }
 

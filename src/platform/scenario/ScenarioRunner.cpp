@@ -114,12 +114,12 @@ Object* findByPath(Engine& engine, const std::string& path) {
   return nullptr;
 }
 
-Component* componentOfClass(Engine& engine, const std::string& spec) {
-  std::string name = spec;
+Component* componentOfClass(Engine& engine, const std::string& written) {
+  std::string name = written;
   int index = 0;
-  if (auto hash = spec.find('#'); hash != std::string::npos) {
-    name = spec.substr(0, hash);
-    if (!parseInt(spec.substr(hash + 1), index) || index < 0) throw ScenarioError("bad index in " + spec);
+  if (auto hash = written.find('#'); hash != std::string::npos) {
+    name = written.substr(0, hash);
+    if (!parseInt(written.substr(hash + 1), index) || index < 0) throw ScenarioError("bad index in " + written);
   }
   const ClassInfo* info = Reflection::find(name);
   if (!info) throw ScenarioError("no component class " + name);
@@ -128,65 +128,65 @@ Component* componentOfClass(Engine& engine, const std::string& spec) {
   engine.forEachComponent([&](Component& c) {
     if (!found && info->isInstance(c) && seen++ == index) found = &c;
   }, true);
-  if (!found) throw ScenarioError("no component " + spec + " in the loaded scenes");
+  if (!found) throw ScenarioError("no component " + written + " in the loaded scenes");
   return found;
 }
 
 // Follows "field" or "field[i]" of a component to the object or component it references.
-ScenarioTarget follow(const Component& c, const std::string& step, const std::string& spec) {
+ScenarioTarget follow(const Component& c, const std::string& step, const std::string& written) {
   std::string field = step;
   int index = -1;
   if (auto b = step.find('['); b != std::string::npos) {
     if (step.back() != ']' || !parseInt(step.substr(b + 1, step.size() - b - 2), index))
-      throw ScenarioError("bad list index in " + spec);
+      throw ScenarioError("bad list index in " + written);
     field = step.substr(0, b);
   }
   const ClassInfo* info = Reflection::of(c);
   const FieldInfo* f = info ? info->field(field) : nullptr;
-  if (!f) throw ScenarioError("no field " + field + " in " + spec);
+  if (!f) throw ScenarioError("no field " + field + " in " + written);
   json v = f->write(c);
   if (index >= 0) {
-    if (!v.is_array() || index >= static_cast<int>(v.size())) throw ScenarioError(spec + ": no entry " + std::to_string(index));
+    if (!v.is_array() || index >= static_cast<int>(v.size())) throw ScenarioError(written + ": no entry " + std::to_string(index));
     v = v[index];
   }
-  if (!v.is_string()) throw ScenarioError(spec + " does not reference an object (it is " + v.dump() + ")");
+  if (!v.is_string()) throw ScenarioError(written + " does not reference an object (it is " + v.dump() + ")");
   Object* o = findByPath(Engine::current(), v.get<std::string>());
-  if (!o) throw ScenarioError(spec + " references " + v.dump() + ", which is not in a loaded scene");
+  if (!o) throw ScenarioError(written + " references " + v.dump() + ", which is not in a loaded scene");
   return {o, nullptr};
 }
 }  // namespace
 
-ScenarioTarget ScenarioContext::target(const std::string& specIn) const {
-  std::string spec = specIn;
+ScenarioTarget ScenarioContext::target(const std::string& targetText) const {
+  std::string written = targetText;
   int parents = 0;
-  while (spec.size() > 3 && spec.ends_with("/..")) {
-    spec.resize(spec.size() - 3);
+  while (written.size() > 3 && written.ends_with("/..")) {
+    written.resize(written.size() - 3);
     ++parents;
   }
   ScenarioTarget t;
-  if (spec.starts_with('/')) {
-    t.object = findByPath(engine, spec);
-    if (!t.object) throw ScenarioError("no object " + spec);
+  if (written.starts_with('/')) {
+    t.object = findByPath(engine, written);
+    if (!t.object) throw ScenarioError("no object " + written);
   } else {
-    size_t dot = spec.find('.');
-    Component* c = componentOfClass(engine, spec.substr(0, dot));
+    size_t dot = written.find('.');
+    Component* c = componentOfClass(engine, written.substr(0, dot));
     t = {&c->object(), c};
     while (dot != std::string::npos) {
-      size_t next = spec.find('.', dot + 1);
-      std::string step = spec.substr(dot + 1, next == std::string::npos ? std::string::npos : next - dot - 1);
+      size_t next = written.find('.', dot + 1);
+      std::string step = written.substr(dot + 1, next == std::string::npos ? std::string::npos : next - dot - 1);
       const Component& from = t.component ? *t.component : componentWithField(t, step.substr(0, step.find('[')));
-      t = follow(from, step, specIn);
+      t = follow(from, step, targetText);
       dot = next;
     }
   }
   for (; parents > 0; --parents) {
-    if (!t.object->parent()) throw ScenarioError(specIn + " has no parent");
+    if (!t.object->parent()) throw ScenarioError(targetText + " has no parent");
     t = {t.object->parent(), nullptr};
   }
   return t;
 }
 
-Object& ScenarioContext::object(const std::string& spec) const { return *target(spec).object; }
+Object& ScenarioContext::object(const std::string& written) const { return *target(written).object; }
 
 Component& ScenarioContext::componentWithField(const ScenarioTarget& t, const std::string& field) const {
   auto has = [&](const Component& c) {

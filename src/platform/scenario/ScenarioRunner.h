@@ -46,8 +46,8 @@ class ScenarioContext {
   size_t logCursor = 0;
 
   /// Resolves "/A/B", "Type", "Type#2", "Type.field", "Type.list[3]", and a trailing "/..".
-  ScenarioTarget target(const std::string& spec) const;
-  Object& object(const std::string& spec) const;
+  ScenarioTarget target(const std::string& written) const;
+  Object& object(const std::string& written) const;
   /// The component of the target that has `field` (the named component first).
   Component& componentWithField(const ScenarioTarget& t, const std::string& field) const;
   void runFrames(int count, float dt);
