@@ -31,10 +31,12 @@ void LevelSelectionHandel::start() {
   currentLevel = Keys::unlockLevel.get();
   dl::Log::write("currentLevel " + std::to_string(currentLevel));
   dl::Log::write(std::to_string(flag));
-  if (flag == 1)
+  if (flag == 1) {
     UnlockAfterLevelDone();
-  else
+    if (screen) screen->setActive(true);  // the next level is chosen here, so show it
+  } else {
     LevelUnlock();
+  }
 }
 
 // Back from a finished level: exactly "unlockLevel" buttons, with their unlocked
@@ -87,6 +89,7 @@ DL_COMPONENT(LevelSelectionHandel) {
       .field("brifPanels", &LevelSelectionHandel::brifPanels)
       .field("soundManager", &LevelSelectionHandel::soundManager)
       .field("bar", &LevelSelectionHandel::bar)
+      .field("screen", &LevelSelectionHandel::screen)
       .op("OpenBrifPanel", &LevelSelectionHandel::OpenBrifPanel)
       .op("LoadLevel", &LevelSelectionHandel::LoadLevel)
       .op("LevelUnlock", static_cast<void (LevelSelectionHandel::*)()>(&LevelSelectionHandel::LevelUnlock));

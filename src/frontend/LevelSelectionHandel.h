@@ -19,6 +19,8 @@ class LevelSelectionHandel : public Singleton<LevelSelectionHandel> {
   std::vector<dl::Ref<dl::Object>> brifPanels;
   dl::Ref<dl::Object> soundManager;
   dl::Ref<dl::Object> bar;
+  /// Shown at once when the player comes back from a finished level.
+  dl::Ref<dl::Object> screen;
 
   /// The scene that serves a level: one unsigned comparison takes 4..10 to scene 2.
   static int SceneForLevel(int level);
