@@ -6,8 +6,6 @@
 namespace dl {
 
 namespace {
-constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
-constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
 
 float wrapDegrees(float d) {
   d = std::fmod(d, 360.0f);

@@ -1,8 +1,12 @@
 #pragma once
 // Small vector, quaternion and colour types shared by the engine and the game.
 #include <cmath>
+#include <numbers>
 
 namespace dl {
+
+inline constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
+inline constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
 
 struct Vec3 {
   float x = 0, y = 0, z = 0;

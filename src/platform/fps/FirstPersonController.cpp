@@ -15,7 +15,6 @@
 namespace dl {
 
 namespace {
-constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
 
 std::function<void(const ReticleState&)>& reticleHook() {
   static std::function<void(const ReticleState&)> hook;

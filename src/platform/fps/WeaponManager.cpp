@@ -15,10 +15,6 @@
 
 namespace dl {
 
-namespace {
-constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
-}
-
 void WeaponManager::awake() {
   for (size_t i = 0; i < object().childCount(); ++i)
     if (object().child(i)->getComponent<Weapon>()) object().child(i)->setActive(false);

@@ -23,7 +23,6 @@ constexpr float kLeaveDistance = 0.02f;
 // Gap the character mover keeps from what it stands on or leans against.
 constexpr float kSkin = 0.02f;
 constexpr int kSlideIterations = 4;
-constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 
 // Collision groups. Static never meets static; kinematic meets only dynamic
 // bodies and triggers; triggers meet anything that moves.
