@@ -9,9 +9,12 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libbullet-dev librecast-dev
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl libstb-dev
-  libsdl2-dev libgl-dev libepoxy-dev libimgui-dev
+  libsdl2-dev libgl-dev libepoxy-dev libimgui-dev libtinygltf-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core
+  clang-19 libclang-rt-19-dev libfuzzer-19-dev faketime
 )
+# Tools a script asks for on top (scripts/bench-peer.sh: godot3-server).
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,19 +1,46 @@
 #pragma once
-// The engine's log: plain lines, no levels, no time stamps. Every line goes to one
-// sink that tests and the scenario runner read; echoing to stderr is optional.
+// The engine's log: one sink for every line, each at a level. The lines keep their
+// text exactly as written; where they go is the sink's concern, not the caller's:
+//   - memory: every line, read by tests and the scenario runner (lines(), levels());
+//   - stderr: warnings and errors always, information only when echo is on;
+//   - a file under the data folder, when one is open: every line after its UTC
+//     time and level. Opening it moves the last runs' files along, so the newest
+//     kLogFilesKept runs are kept.
+#include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace dl {
 
+enum class LogLevel { Info, Warning, Error };
+
 class Log {
  public:
+  /// The run's own file and the previous runs' files, newest first, together.
+  static constexpr int kLogFilesKept = 5;
+
+  /// An information line: what the game does.
   static void write(std::string_view line);
-  /// Every line written since the last clear().
+  /// Something went wrong and the game carries on (a value dropped, a file moved aside).
+  static void warning(std::string_view line);
+  /// Something the game needs is missing.
+  static void error(std::string_view line);
+  static void write(LogLevel level, std::string_view line);
+
+  /// Every line written since the last clear(), and the level of each.
   static const std::vector<std::string>& lines();
+  static const std::vector<LogLevel>& levels();
   static void clear();
+  /// Information lines reach stderr too (--log).
   static void setEcho(bool echo);
+
+  /// Writes every later line to `file` too, keeping the files of the previous
+  /// runs as file.1 (the last run) to file.4. False when the file cannot be
+  /// written; a warning says why, and the lines still reach memory and stderr.
+  static bool openFile(const std::filesystem::path& file);
+  static void closeFile();
 };
 
 }  // namespace dl

@@ -17,13 +17,20 @@ namespace dl {
 /// turns NaN into NULL and may drop the sign of -0.0, the pattern never changes.
 class SqliteStore : public Store {
  public:
-  /// Opens the store file, creating it and its folders when missing. Never fails:
-  /// a damaged file (not a database, a failed quick check, a foreign layout) is
-  /// moved aside to "<file>.damaged-<UTC time>" with its -wal and -shm files,
-  /// logged, and replaced by a fresh store. When no file can be used at all
-  /// (read-only folder, locked or unreadable file) the reason is logged and a
-  /// MemoryStore is returned, leaving whatever is on disk untouched. Hence the
-  /// result is a Store, not necessarily a SqliteStore.
+  /// Opens the store file, creating it and its folders when missing. Never fails;
+  /// every trouble is logged as a warning and left as a notice for the player:
+  ///  - a damaged file (not a database, a failed quick check, a foreign layout) is
+  ///    moved aside to "<file>.damaged-<UTC time>" with its -wal and -shm files,
+  ///    and replaced by a fresh store;
+  ///  - a -wal holding committed frames that SQLite could not use (more than a
+  ///    torn last frame) is kept as "<file>-wal.damaged-<UTC time>"; the store
+  ///    goes on from what could be read;
+  ///  - a file that can be read but not written (read-only file, folder or disk,
+  ///    or held by another game) is read through a private copy into a
+  ///    MemoryStore, leaving the disk untouched;
+  ///  - when no file can be used at all (the folder cannot be made) the result is
+  ///    an empty MemoryStore.
+  /// Hence the result is a Store, not necessarily a SqliteStore.
   static std::unique_ptr<Store> open(const std::filesystem::path& file);
 
   SqliteStore(const SqliteStore&) = delete;
@@ -37,14 +44,20 @@ class SqliteStore : public Store {
   void setFloat(const std::string& key, float value) override;
   void setString(const std::string& key, const std::string& value) override;
   void clear() override;
+  /// Folds the -wal into the file and empties it, unless another game is reading.
+  void checkpoint() override;
 
  private:
   SqliteStore(std::filesystem::path file, sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* upsert,
               sqlite3_stmt* clear);
   /// Runs the lookup of key as kind; true when select_ now sits on its row.
   bool seek(const std::string& key, const char* kind);
-  /// Binds key and kind to upsert_ (whose value is already bound) and runs it.
-  void write(const std::string& key, const char* kind);
+  /// Binds key and kind to upsert_ (whose value is already bound) and runs it;
+  /// false when the write failed and the store now keeps everything in memory.
+  bool write(const std::string& key, const char* kind);
+  /// After a failed write (a full disk): every value moves into memory_, and the
+  /// rest of the run reads and writes there, so play stays consistent.
+  void keepInMemory(int code);
   /// Logs a failed read or write once per distinct error, not once per frame.
   void report(const std::string& action);
 
@@ -54,6 +67,7 @@ class SqliteStore : public Store {
   sqlite3_stmt* upsert_;
   sqlite3_stmt* clear_;
   std::string lastError_;
+  std::unique_ptr<Store> memory_;
 };
 
 }  // namespace dl

@@ -2,6 +2,8 @@
 // The persistent progress store: text keys mapping to one 32-bit integer, 32-bit
 // float or text each. Everything that outlives a scene or a launch lives here.
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace dl {
 
@@ -21,6 +23,18 @@ class Store {
   /// Removes every key. The game never clears progress; tests and the scenario
   /// command store-clear do.
   virtual void clear() = 0;
+  /// Folds what was written into the main file, so a log of writes kept beside
+  /// it stays short. The engine calls it at every scene change and at quit.
+  virtual void checkpoint() {}
+
+  /// Messages for the player, in plain words, about trouble with the saved
+  /// progress (a file moved aside, progress that will not be kept), oldest first.
+  /// Taking them empties the list; the game shows them at its next screen.
+  std::vector<std::string> takeNotices() { return std::exchange(notices_, {}); }
+  void addNotice(std::string text) { notices_.push_back(std::move(text)); }
+
+ private:
+  std::vector<std::string> notices_;
 };
 
 }  // namespace dl

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -392,6 +394,297 @@ TEST_F(SqliteStoreTest, UnreachableFileFallsBackToMemoryAndLeavesTheDiskAlone) {
   EXPECT_EQ(readBytes(blocker), "a plain file");
   EXPECT_TRUE(fs::is_directory(folder / "inside"));
   EXPECT_TRUE(asideFiles().empty());
+}
+
+// ---- The player is told ----
+
+bool anyMentions(const std::vector<std::string>& texts, const std::string& a, const std::string& b = "") {
+  for (const std::string& text : texts) {
+    if (text.find(a) != std::string::npos && text.find(b) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(SqliteStoreTest, ADamagedFileIsAWarningAndANoticeNamingWhereItWasKept) {
+  writeBytes(file, "not a database at all");
+  auto store = open();
+  auto aside = asideFiles();
+  ASSERT_EQ(aside.size(), 1u);
+  ASSERT_FALSE(Log::levels().empty());
+  EXPECT_EQ(Log::levels().back(), LogLevel::Warning);
+  auto notices = store->takeNotices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_TRUE(anyMentions(notices, aside[0].string(), "starts afresh")) << notices[0];
+  EXPECT_TRUE(store->takeNotices().empty()) << "taken once";
+  EXPECT_TRUE(open()->takeNotices().empty()) << "a sound store says nothing";
+}
+
+TEST_F(SqliteStoreTest, ADataFolderThatIsAFileTellsThePlayerNothingWillBeKept) {
+  writeBytes(dir.path() / "data", "a plain file");
+  auto store = SqliteStore::open(dir.path() / "data" / kProgressStoreFileName);
+  EXPECT_FALSE(isFileBacked(store));
+  auto notices = store->takeNotices();
+  EXPECT_TRUE(anyMentions(notices, (dir.path() / "data").string(), "nothing from this run will be kept"));
+}
+
+TEST_F(SqliteStoreTest, ACheckpointEmptiesTheWriteAheadLog) {
+  auto store = open();
+  for (int i = 0; i < 50; ++i) store->setInt("key" + std::to_string(i), i);
+  const fs::path wal = file.string() + "-wal";
+  ASSERT_GT(fs::file_size(wal), 0u);
+  store->checkpoint();
+  EXPECT_EQ(fs::file_size(wal), 0u);
+  EXPECT_EQ(store->getInt("key49"), 49);
+  store.reset();
+  EXPECT_EQ(open()->getInt("key49"), 49);
+}
+
+// ---- The write-ahead log: nothing lost silently ----
+
+constexpr size_t kWalHeader = 32;
+constexpr size_t kFrame = 24 + 4096;  // a frame of the store's 4096-byte pages
+
+// Leaves the store as a killed game leaves it: `keys` committed writes, one
+// transaction each, only in the -wal, never folded into the file. After a
+// checkpoint first, the writes start the log over.
+void leaveCommittedLog(const fs::path& file, int keys, int from = 0, bool checkpointFirst = false) {
+  if (!fs::exists(file)) SqliteStore::open(file);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr);
+  if (checkpointFirst) sqlite3_exec(db, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+  for (int i = from; i < from + keys; ++i) {
+    std::string sql = "REPLACE INTO progress VALUES ('key" + std::to_string(i) + "', 'int', " + std::to_string(i) + ")";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  }
+  sqlite3_close(db);
+}
+
+class WalTest : public SqliteStoreTest {
+ protected:
+  void SetUp() override {
+    SqliteStoreTest::SetUp();
+    leaveCommittedLog(file, 30);
+    ASSERT_GE(fs::file_size(wal), kWalHeader + 30 * kFrame) << "one frame or more per write";
+    Log::clear();
+  }
+  std::vector<fs::path> keptLogs() const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      if (entry.path().filename().string().starts_with("progress.db-wal.damaged-")) found.push_back(entry.path());
+    return found;
+  }
+  // The keys that read back, from key0 on.
+  int prefixRead(Store& store) const {
+    int n = 0;
+    while (store.getInt("key" + std::to_string(n), -1) == n) ++n;
+    return n;
+  }
+
+  fs::path wal = file.string() + "-wal";
+};
+
+struct WalDamage {
+  const char* name;
+  std::function<void(std::string&)> damage;
+  int keysLeft;  // what SQLite can still use of the 30 writes
+};
+
+class DamagedWalTest : public WalTest, public ::testing::WithParamInterface<WalDamage> {};
+
+TEST_P(DamagedWalTest, IsKeptBesideTheStoreAndThePlayerIsTold) {
+  std::string bytes = readBytes(wal);
+  GetParam().damage(bytes);
+  writeBytes(wal, bytes);
+
+  auto store = open();
+  ASSERT_TRUE(isFileBacked(store));
+  auto kept = keptLogs();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(readBytes(kept[0]), bytes) << "the log as it was found";
+  EXPECT_TRUE(logMentions(file.string(), kept[0].string()));
+  EXPECT_TRUE(anyMentions(store->takeNotices(), kept[0].string(), "could not be read back"));
+  EXPECT_EQ(prefixRead(*store), GetParam().keysLeft);
+  EXPECT_EQ(store->getInt("key29", -1), -1);
+
+  // The store goes on from what it could read, and the next start is quiet.
+  store->setInt("cash", 200);
+  store.reset();
+  Log::clear();
+  auto again = open();
+  EXPECT_EQ(again->getInt("cash"), 200);
+  EXPECT_TRUE(again->takeNotices().empty());
+  EXPECT_EQ(keptLogs().size(), 1u);
+  EXPECT_TRUE(Log::lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedWalTest,
+    ::testing::Values(
+        WalDamage{"HeaderZeroed", [](std::string& b) { std::fill_n(b.begin(), kWalHeader, '\0'); }, 0},
+        WalDamage{"MiddleOverwritten",
+                  [](std::string& b) { std::fill_n(b.begin() + kWalHeader + 15 * kFrame, kFrame, '\x5a'); }, 15},
+        WalDamage{"ZeroedWhole", [](std::string& b) { std::fill(b.begin(), b.end(), '\0'); }, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WalTest, ACommittedLogIsReadWholeAndQuietly) {
+  auto store = open();
+  EXPECT_EQ(prefixRead(*store), 30);
+  EXPECT_TRUE(keptLogs().empty());
+  EXPECT_TRUE(store->takeNotices().empty());
+  EXPECT_TRUE(Log::lines().empty());
+}
+
+// A kill during a write leaves at most a part of the last frame; a torn final
+// frame is all a power cut can add. Neither loses anything that was committed.
+struct TornEnd {
+  const char* name;
+  std::function<void(std::string&)> tear;
+};
+
+class TornWalTest : public WalTest, public ::testing::WithParamInterface<TornEnd> {};
+
+TEST_P(TornWalTest, IsNoDamage) {
+  std::string bytes = readBytes(wal);
+  GetParam().tear(bytes);
+  writeBytes(wal, bytes);
+  auto store = open();
+  EXPECT_GE(prefixRead(*store), 29);
+  EXPECT_TRUE(keptLogs().empty());
+  EXPECT_TRUE(store->takeNotices().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tears, TornWalTest,
+    ::testing::Values(TornEnd{"HalfALastFrameWritten", [](std::string& b) { b.resize(b.size() - kFrame / 2); }},
+                      TornEnd{"LastFrameGarbled",
+                              [](std::string& b) { std::fill(b.end() - kFrame / 2, b.end(), '\x33'); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// After a checkpoint SQLite starts the log over from its beginning; the frames
+// of the earlier run beyond the new ones are stale, not lost.
+TEST_F(WalTest, StaleFramesOfAnEarlierRunAreNoDamage) {
+  const auto before = fs::file_size(wal);
+  leaveCommittedLog(file, 3, 30, true);
+  ASSERT_EQ(fs::file_size(wal), before) << "the new run overwrote the log's start only";
+  auto store = open();
+  EXPECT_EQ(prefixRead(*store), 33);
+  EXPECT_TRUE(keptLogs().empty());
+  EXPECT_TRUE(store->takeNotices().empty());
+}
+
+// ---- Stores that cannot be written ----
+
+// Makes a folder read-only for this process: as root, which ignores permission
+// bits, with a read-only bind mount; otherwise with the bits.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const fs::path& dir) : dir_(dir) {
+    if (geteuid() != 0) {
+      for (const auto& entry : fs::directory_iterator(dir)) fs::permissions(entry.path(), fs::perms::owner_read);
+      fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+      done_ = true;
+    } else if (mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) == 0) {
+      mounted_ = true;
+      done_ = mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    }
+  }
+  ~ReadOnlyFolder() {
+    if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
+    if (geteuid() != 0) {
+      fs::permissions(dir_, fs::perms::owner_all);
+      for (const auto& entry : fs::directory_iterator(dir_)) fs::permissions(entry.path(), fs::perms::owner_all);
+    }
+  }
+  bool done() const { return done_; }
+
+ private:
+  fs::path dir_;
+  bool mounted_ = false, done_ = false;
+};
+
+std::map<std::string, std::string> folderContents(const fs::path& dir) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : fs::directory_iterator(dir)) contents[entry.path().filename()] = readBytes(entry.path());
+  return contents;
+}
+
+TEST_F(WalTest, AReadOnlyStoreIsReadWholeAndPlayGoesOnInMemory) {
+  {
+    auto store = open();
+    store->setFloat("gasolineAmount", 0.75f);
+    store->setString("profile_username", "Ann");
+  }
+  leaveCommittedLog(file, 5, 100);  // progress that only the -wal holds
+  const auto before = folderContents(dir.path());
+  ASSERT_TRUE(before.count("progress.db-wal"));
+  Log::clear();
+  ReadOnlyFolder readOnly(dir.path());
+  if (!readOnly.done()) GTEST_SKIP() << "cannot make a read-only folder here";
+
+  auto store = open();
+  EXPECT_FALSE(isFileBacked(store));
+  EXPECT_EQ(store->getFloat("gasolineAmount"), 0.75f);
+  EXPECT_EQ(store->getString("profile_username"), "Ann");
+  EXPECT_EQ(store->getInt("key104"), 104) << "the frames of the live -wal are read too";
+  store->setInt("cash", 999);
+  EXPECT_EQ(store->getInt("cash"), 999);
+  EXPECT_TRUE(anyMentions(store->takeNotices(), dir.path().string(), "nothing from this run will be kept"));
+  EXPECT_TRUE(logMentions(file.string(), "cannot be written"));
+  store.reset();
+  EXPECT_EQ(folderContents(dir.path()), before) << "the disk is left as it was";
+}
+
+TEST_F(WalTest, AReadOnlyStoreWithADamagedLogSaysSoAndLeavesTheDiskAlone) {
+  std::string bytes = readBytes(wal);
+  std::fill_n(bytes.begin(), kWalHeader, '\0');
+  writeBytes(wal, bytes);
+  const auto before = folderContents(dir.path());
+  ReadOnlyFolder readOnly(dir.path());
+  if (!readOnly.done()) GTEST_SKIP() << "cannot make a read-only folder here";
+  auto store = open();
+  auto notices = store->takeNotices();
+  EXPECT_TRUE(anyMentions(notices, "could not be read back"));
+  EXPECT_TRUE(anyMentions(notices, "nothing from this run will be kept"));
+  store.reset();
+  EXPECT_EQ(folderContents(dir.path()), before);
+}
+
+// As root, a small file system of its own fills up; elsewhere the test is skipped.
+TEST_F(SqliteStoreTest, AFullDiskKeepsPlayGoingInMemoryAndSaysSo) {
+  const fs::path small = dir.path() / "small";
+  fs::create_directories(small);
+  if (geteuid() != 0 || mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k") != 0) {
+    GTEST_SKIP() << "cannot mount a small file system here";
+  }
+  struct Unmount {
+    fs::path dir;
+    ~Unmount() { umount2(dir.c_str(), MNT_DETACH); }
+  } unmount{small};
+  file = small / kProgressStoreFileName;
+  auto store = open();
+  ASSERT_TRUE(isFileBacked(store));
+  store->setInt("cash", 200);
+  std::string filler(4096, 'x');
+  int written = 0;
+  for (; written < 200; ++written) {
+    store->setString("note" + std::to_string(written), filler);
+    if (!Log::lines().empty()) break;
+  }
+  ASSERT_LT(written, 200) << "the disk never filled";
+  EXPECT_TRUE(logMentions(file.string(), "full"));
+  EXPECT_TRUE(anyMentions(store->takeNotices(), small.string(), "the disk is full"));
+  EXPECT_EQ(store->getInt("cash"), 200) << "what was saved is still there";
+  EXPECT_EQ(store->getString("note" + std::to_string(written)), filler) << "the failed write is kept in memory";
+  store->setInt("cash", 150);
+  EXPECT_EQ(store->getInt("cash"), 150);
+
+  // A store first opened on the full disk has nothing to load, and says only that.
+  auto fresh = SqliteStore::open(small / "other" / kProgressStoreFileName);
+  auto notices = fresh->takeNotices();
+  EXPECT_TRUE(anyMentions(notices, "cannot be saved", "the disk is full"));
+  EXPECT_FALSE(anyMentions(notices, "was loaded"));
 }
 
 // ---- Where the store lives ----

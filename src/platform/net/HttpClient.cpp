@@ -48,6 +48,7 @@ std::string urlPart(CURLU* url, CURLUPart part) {
 struct UrlCheck {
   std::string error;  // empty: may be fetched
   bool loopback = false;
+  bool secure = false;  // https: redirects may lead only to https
 };
 
 UrlCheck checkUrl(const std::string& address) {
@@ -56,7 +57,7 @@ UrlCheck checkUrl(const std::string& address) {
   if (code != CURLUE_OK) return {"bad address \"" + address + "\": " + curl_url_strerror(code)};
   const std::string scheme = urlPart(url.get(), CURLUPART_SCHEME);
   if (scheme != "http" && scheme != "https") return {"only http and https addresses are fetched: " + address};
-  return {{}, isLoopbackHost(urlPart(url.get(), CURLUPART_HOST))};
+  return {{}, isLoopbackHost(urlPart(url.get(), CURLUPART_HOST)), scheme == "https"};
 }
 
 // A line break inside a header would let a value smuggle in headers of its own.
@@ -96,6 +97,7 @@ class HttpClient::Worker {
     CancelFlagPtr flag;
     HttpRequest request;  // its onProgress stays empty: callbacks live on the main thread
     bool loopback = false;
+    bool secure = false;
     bool wantsProgress = false;
     std::function<void()> work;  // set: a task instead of a transfer
   };
@@ -224,7 +226,8 @@ void HttpClient::Worker::configure(Transfer& transfer, const Job& job) {
   curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // A request made over https never falls back to plain http on a redirect.
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, job.secure ? "https" : "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -314,12 +317,12 @@ void HttpClient::get(HttpRequest request, Callback done, CancelFlagPtr flag) {
     worker_->post({id, {}, failure(check.error)});
     return;
   }
-  worker_->submit({id, std::move(flag), std::move(request), check.loopback, wantsProgress, {}});
+  worker_->submit({id, std::move(flag), std::move(request), check.loopback, check.secure, wantsProgress, {}});
 }
 
 void HttpClient::runOnWorker(std::function<void()> work, std::function<void()> done, CancelFlagPtr flag) {
   const std::uint64_t id = track({flag, [done = std::move(done)](const HttpResult&) { done(); }, {}});
-  worker_->submit({id, std::move(flag), {}, false, false, std::move(work)});
+  worker_->submit({id, std::move(flag), {}, false, false, false, std::move(work)});
 }
 
 std::uint64_t HttpClient::track(Pending pending) {

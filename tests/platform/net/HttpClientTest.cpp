@@ -114,6 +114,99 @@ TEST_F(HttpClientTest, CertificateFromAnUntrustedAuthorityIsRefused) {
   }
 }
 
+struct FaultyCertificate {
+  const char* name;
+  const test::TestCertificate& (*certificate)();
+  const char* reason;  // part of the error
+};
+
+class HttpClientFaultyCertificateTest : public ::testing::TestWithParam<FaultyCertificate> {};
+
+// Trusting the certificate's maker is not enough: its name and dates must hold too.
+TEST_P(HttpClientFaultyCertificateTest, IsRefusedEvenFromATrustedAuthority) {
+  const test::TestCertificate& certificate = GetParam().certificate();
+  LoopbackServer faulty(certificate);
+  bool served = false;
+  faulty.routes().Get("/hello", [&](const httplib::Request&, httplib::Response& r) {
+    served = true;
+    r.set_content("x", "text/plain");
+  });
+  faulty.start();
+  HttpSettings settings;
+  settings.caFile = certificate.cert.string();
+  HttpClient trusting(settings);
+  const auto result = fetch(trusting, {faulty.url("/hello")});
+  ASSERT_TRUE(result);
+  EXPECT_FALSE(result->ok);
+  EXPECT_EQ(result->status, 0);
+  EXPECT_TRUE(result->body.empty());
+  EXPECT_NE(result->error.find(GetParam().reason), std::string::npos) << result->error;
+  EXPECT_FALSE(served);
+}
+
+INSTANTIATE_TEST_SUITE_P(Certificates, HttpClientFaultyCertificateTest,
+                         ::testing::Values(FaultyCertificate{"WrongHostName", &test::wrongHostCertificate, "host name"},
+                                           FaultyCertificate{"Expired", &test::expiredCertificate, "expired"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HttpClientRedirectTest, HttpsIsRedirectedOnlyToHttps) {
+  std::atomic<int> plainHits{0};
+  LoopbackServer plain{LoopbackServer::PlainHttp{}};
+  plain.routes().Get("/hello", [&](const httplib::Request&, httplib::Response& r) {
+    ++plainHits;
+    r.set_content("plain", "text/plain");
+  });
+  plain.start();
+  LoopbackServer secure;
+  secure.routes().Get("/hello", [](const httplib::Request&, httplib::Response& r) { r.set_content("secure", "text/plain"); });
+  secure.routes().Get("/to-https", [&](const httplib::Request&, httplib::Response& r) { r.set_redirect(secure.url("/hello")); });
+  secure.routes().Get("/to-http", [&](const httplib::Request&, httplib::Response& r) { r.set_redirect(plain.url("/hello")); });
+  secure.start();
+  HttpClient client(trustingTestAuthority());
+
+  const auto followed = fetch(client, {secure.url("/to-https")});
+  ASSERT_TRUE(followed);
+  EXPECT_TRUE(followed->ok) << followed->error;
+  EXPECT_EQ(followed->body, "secure");
+
+  const auto downgraded = fetch(client, {secure.url("/to-http")});
+  ASSERT_TRUE(downgraded);
+  EXPECT_FALSE(downgraded->ok);
+  EXPECT_FALSE(downgraded->error.empty());
+  EXPECT_EQ(plainHits, 0) << "the plain http address was fetched";
+
+  const auto direct = fetch(client, {plain.url("/hello")});  // the plain server itself answers
+  ASSERT_TRUE(direct);
+  EXPECT_EQ(direct->body, "plain");
+}
+
+// A server that sends a byte every two seconds holds the transfer until its time-out,
+// while the frames go on.
+TEST(HttpClientDripTest, ADrippingServerEndsAtTheTransferTimeOutWithoutHoldingUpTheFrames) {
+  LoopbackServer drip;
+  drip.routes().Get("/drip", [](const httplib::Request&, httplib::Response& r) {
+    r.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+      if (!sink.write("x", 1)) return false;
+      for (int i = 0; i < 40 && sink.is_writable(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      return true;
+    });
+  });
+  drip.start();
+  HttpSettings settings = trustingTestAuthority();
+  settings.totalTimeout = std::chrono::milliseconds(1500);
+  HttpClient client(settings);
+  std::optional<HttpResult> result;
+  int frames = 0;
+  Ticket ticket = client.get({drip.url("/drip")}, [&](const HttpResult& r) { result = r; });
+  ASSERT_TRUE(pumpUntil(client, [&] {
+    ++frames;
+    return result.has_value();
+  }));
+  EXPECT_FALSE(result->ok);
+  EXPECT_NE(result->error.find("timed out"), std::string::npos) << result->error;
+  EXPECT_GT(frames, 10) << "the frame loop waited for the transfer";
+}
+
 TEST_F(HttpClientTest, ServerThatNeverAnswersTimesOut) {
   test::SilentListener silent;
   HttpSettings settings = trustingTestAuthority();

@@ -18,12 +18,16 @@ namespace {
 constexpr auto kPumpLimit = std::chrono::seconds(10);
 constexpr auto kFrame = std::chrono::milliseconds(5);
 
-TestCertificate makeCertificate(const std::filesystem::path& dir, const std::string& name) {
+// `names` are the subject alternative names; `madeAt`, when given, is the date the
+// certificate is made on (by faketime), which it is valid from for 30 days.
+TestCertificate makeCertificate(const std::filesystem::path& dir, const std::string& name,
+                                const std::string& names = "IP:127.0.0.1,DNS:localhost",
+                                const std::string& madeAt = "") {
   TestCertificate made{dir / (name + "-cert.pem"), dir / (name + "-key.pem")};
-  const std::string command = "openssl req -x509 -newkey rsa:2048 -sha256 -days 30 -nodes -keyout '" +
+  const std::string clock = madeAt.empty() ? "" : "faketime '" + madeAt + "' ";
+  const std::string command = clock + "openssl req -x509 -newkey rsa:2048 -sha256 -days 30 -nodes -keyout '" +
                               made.key.string() + "' -out '" + made.cert.string() +
-                              "' -subj '/CN=127.0.0.1' -addext 'subjectAltName=IP:127.0.0.1,DNS:localhost'"
-                              " >/dev/null 2>&1";
+                              "' -subj '/CN=dustline-test' -addext 'subjectAltName=" + names + "' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl could not make a test certificate");
   return made;
 }
@@ -45,6 +49,17 @@ const TestCertificate& untrustedCertificate() {
   return made;
 }
 
+const TestCertificate& wrongHostCertificate() {
+  static const TestCertificate made = makeCertificate(certificateDir(), "wrong-host", "DNS:elsewhere.example");
+  return made;
+}
+
+const TestCertificate& expiredCertificate() {
+  static const TestCertificate made =
+      makeCertificate(certificateDir(), "expired", "IP:127.0.0.1,DNS:localhost", "2020-01-01 00:00:00");
+  return made;
+}
+
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "dustline-net-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
@@ -57,19 +72,24 @@ TempDir::~TempDir() {
 }
 
 LoopbackServer::LoopbackServer(const TestCertificate& certificate)
-    : server_(certificate.cert.c_str(), certificate.key.c_str()) {
-  if (!server_.is_valid()) throw std::runtime_error("test server rejected its certificate");
-  server_.set_keep_alive_max_count(1);  // so that stop() need not wait out idle connections
+    : server_(std::make_unique<httplib::SSLServer>(certificate.cert.c_str(), certificate.key.c_str())),
+      scheme_("https") {
+  if (!server_->is_valid()) throw std::runtime_error("test server rejected its certificate");
+  server_->set_keep_alive_max_count(1);  // so that stop() need not wait out idle connections
+}
+
+LoopbackServer::LoopbackServer(PlainHttp) : server_(std::make_unique<httplib::Server>()), scheme_("http") {
+  server_->set_keep_alive_max_count(1);
 }
 
 LoopbackServer::~LoopbackServer() { stop(); }
 
 void LoopbackServer::start() {
-  port_ = server_.bind_to_any_port("127.0.0.1");
+  port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("test server could not bind");
-  thread_ = std::thread([this] { server_.listen_after_bind(); });
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
   const auto deadline = std::chrono::steady_clock::now() + kPumpLimit;
-  while (!server_.is_running()) {
+  while (!server_->is_running()) {
     if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("test server did not start");
     std::this_thread::sleep_for(kFrame);
   }
@@ -77,12 +97,12 @@ void LoopbackServer::start() {
 
 void LoopbackServer::stop() {
   if (!thread_.joinable()) return;
-  server_.stop();
+  server_->stop();
   thread_.join();
 }
 
 std::string LoopbackServer::url(const std::string& path, const std::string& host) const {
-  return "https://" + host + ":" + std::to_string(port_) + path;
+  return scheme_ + "://" + host + ":" + std::to_string(port_) + path;
 }
 
 SilentListener::SilentListener() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {

@@ -1,11 +1,13 @@
 #pragma once
 // Loopback servers for the network kit's tests: an HTTPS server with a
-// certificate made for 127.0.0.1, and a listener that never answers.
+// certificate made for 127.0.0.1 (or a faulty one), a plain HTTP server, and a
+// listener that never answers.
 #include <httplib.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -24,6 +26,10 @@ struct TestCertificate {
 /// process with the openssl command; the client is told to trust only the first.
 const TestCertificate& trustedCertificate();
 const TestCertificate& untrustedCertificate();
+/// Made for the name elsewhere.example only; trust it to see the host name refused.
+const TestCertificate& wrongHostCertificate();
+/// For 127.0.0.1, but valid only for January 2020; trust it to see the date refused.
+const TestCertificate& expiredCertificate();
 
 /// A fresh empty directory, removed with the object.
 class TempDir {
@@ -38,17 +44,21 @@ class TempDir {
 
 class LoopbackServer {
  public:
+  struct PlainHttp {};
+
   explicit LoopbackServer(const TestCertificate& certificate = trustedCertificate());
+  explicit LoopbackServer(PlainHttp);
   ~LoopbackServer();
 
   /// Add handlers before start().
-  httplib::Server& routes() { return server_; }
+  httplib::Server& routes() { return *server_; }
   void start();
   void stop();
   std::string url(const std::string& path, const std::string& host = "127.0.0.1") const;
 
  private:
-  httplib::SSLServer server_;
+  std::unique_ptr<httplib::Server> server_;
+  std::string scheme_;
   int port_ = 0;
   std::thread thread_;
 };
