@@ -1,7 +1,9 @@
-// One frame of the gameplay scene as it starts (a few lions and deer grazing on
-// its navigation mesh), and with whole herds of extra deer spawned on the mesh.
+// The gameplay scene as it starts (a few lions and deer grazing on its
+// navigation mesh): one frame, ten game minutes, and whole herds of extra deer
+// spawned on the mesh with what each extra deer costs.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 
 #include "platform/Engine.h"
@@ -11,8 +13,14 @@
 
 namespace {
 
+// Processor seconds so far: on a busy machine the wall clock also counts the
+// time others had the processor.
+double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kGameplayScene = 1;
+constexpr int kSettleFrames = 120;  // started, grazing and walking
+constexpr int kBaselineFrames = 3000;
 
 // The walkable ground around the start area, in world coordinates.
 constexpr float kMinX = 960, kMaxX = 1440, kMinZ = -480, kMaxZ = 690, kGroundY = 209.5f;
@@ -37,22 +45,73 @@ void spawnDeer(dl::Engine& engine, int count) {
   }
 }
 
+void tick(dl::Engine& engine) {
+  engine.tick(kFrame);
+  dl::Log::clear();
+}
+
+// Seconds per frame of the plain scene, measured once per process.
+double baselineFrame() {
+  static const double seconds = [] {
+    auto engine = gameplayScene();
+    for (int i = 0; i < kSettleFrames; ++i) tick(*engine);
+    double start = cpuSeconds();
+    for (int i = 0; i < kBaselineFrames; ++i) tick(*engine);
+    return (cpuSeconds() - start) / kBaselineFrames;
+  }();
+  return seconds;
+}
+
+// Counters are averages over every measured frame, frames without a fixed step included.
 void runFrames(benchmark::State& state, int extraDeer) {
+  // One engine at a time: the baseline's comes and goes before this one.
+  const double baseline = extraDeer > 0 ? baselineFrame() : 0;
   auto engine = gameplayScene();
   if (extraDeer > 0) spawnDeer(*engine, extraDeer);
-  for (int i = 0; i < 120; ++i) engine->tick(kFrame);  // started, grazing and walking
+  for (int i = 0; i < kSettleFrames; ++i) tick(*engine);
+  double physics = 0, navigation = 0, total = 0;
   for (auto _ : state) {
-    engine->tick(kFrame);
-    dl::Log::clear();
+    double start = cpuSeconds();
+    tick(*engine);
+    total += cpuSeconds() - start;
+    physics += engine->frameTimes().physics;
+    navigation += engine->frameTimes().navigation;
   }
-  state.counters["physics_ms"] = engine->frameTimes().physics * 1000;
-  state.counters["navigation_ms"] = engine->frameTimes().navigation * 1000;
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["physics_ms"] = physics / frames * 1e3;
+  state.counters["navigation_ms"] = navigation / frames * 1e3;
+  if (extraDeer > 0) state.counters["per_deer_us"] = (total / frames - baseline) / extraDeer * 1e6;
 }
 
 void BM_GameplayFrame(benchmark::State& state) { runFrames(state, 0); }
-BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond);
 
+// The cost of one extra deer is the frame with the herd less the plain frame, in
+// processor time.
 void BM_GameplayFrameWithDeer(benchmark::State& state) { runFrames(state, static_cast<int>(state.range(0))); }
-BENCHMARK(BM_GameplayFrameWithDeer)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameplayFrameWithDeer)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Ten game minutes of the scene, headless, as scenarios and replays run it; the
+// scene's load is not counted. times_real_time: game time over wall time.
+void BM_GameplayTenMinutes(benchmark::State& state) {
+  constexpr int kFrames = 36000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = gameplayScene();
+    state.ResumeTiming();
+    for (int i = 0; i < kFrames; ++i) tick(*engine);
+    state.PauseTiming();
+    engine.reset();
+    state.ResumeTiming();
+  }
+  state.counters["times_real_time"] =
+      benchmark::Counter(kFrames * kFrame * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GameplayTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace

@@ -18,10 +18,15 @@ void Component::setEnabled(bool enabled) {
   if (enabled) {
     Engine::current().componentWentLive(*this);
   } else if (live_) {
-    live_ = false;
-    stopAllRoutines();
-    onDisable();
+    endLive();
   }
+}
+
+void Component::endLive() {
+  live_ = false;
+  if (Engine::exists()) Engine::current().liveSetChanged();
+  stopAllRoutines();
+  onDisable();
 }
 
 RoutineHandle Component::startRoutine(Routine routine) {

@@ -53,6 +53,8 @@ class Component : public Trackable {
   virtual void onDisable() {}
   virtual void onDestroy() {}
   virtual void onApplicationQuit() {}
+  /// Fields were set by name while the component lives (a scenario's `set`).
+  virtual void fieldsChanged() {}
 
   // Contact hooks, called by the physics kit with the other object's collider.
   virtual void onTriggerEnter(Collider&) {}
@@ -63,12 +65,15 @@ class Component : public Trackable {
  private:
   friend class Object;
   friend class Engine;
+  /// Ends the live state: onDisable, after its routines stop.
+  void endLive();
   Object* object_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool live_ = false;  // onEnable delivered and onDisable not yet
   bool destroying_ = false;
+  signed char hooks_ = -1;  // which per-step hooks the class has, once known (Engine::HookLists)
 };
 
 }  // namespace dl

@@ -84,6 +84,7 @@ void Engine::tick(float dt) {
 
 void Engine::quit() {
   for (Component* c : liveComponents()) c->onApplicationQuit();
+  store_->checkpoint();
 }
 
 void Engine::componentWentLive(Component& c) {
@@ -93,6 +94,7 @@ void Engine::componentWentLive(Component& c) {
   }
   if (!c.enabled_ || c.live_ || c.destroying_ || !c.object().activeInHierarchy()) return;
   c.live_ = true;
+  liveSetChanged();
   c.onEnable();
   if (!c.started_) startQueue_.emplace_back(&c);
 }
@@ -121,6 +123,29 @@ std::vector<Component*> Engine::liveComponents() const {
   return out;
 }
 
+namespace {
+constexpr signed char kUpdates = 1, kFixedUpdates = 2;
+
+signed char hooksOf(const Component& c) {
+  const ClassInfo* info = Reflection::of(c);
+  if (!info) return kUpdates | kFixedUpdates;  // unregistered classes are called for both
+  return static_cast<signed char>((info->hasUpdate ? kUpdates : 0) | (info->hasFixedUpdate ? kFixedUpdates : 0));
+}
+}  // namespace
+
+const Engine::HookLists& Engine::hookLists() {
+  if (!hookLists_.stale) return hookLists_;
+  hookLists_.fixedUpdate.clear();
+  hookLists_.update.clear();
+  for (Component* c : liveComponents()) {
+    if (c->hooks_ < 0) c->hooks_ = hooksOf(*c);
+    if (c->hooks_ & kFixedUpdates) hookLists_.fixedUpdate.push_back(c);
+    if (c->hooks_ & kUpdates) hookLists_.update.push_back(c);
+  }
+  hookLists_.stale = false;
+  return hookLists_;
+}
+
 void Engine::forEachComponent(const std::function<void(Component&)>& f, bool includeInactive) const {
   for (Scene* s : loadedScenes())
     s->forEachObject([&](Object& o) {
@@ -134,7 +159,7 @@ void Engine::runFixedSteps() {
   int guard = 0;
   while (fixedAccumulator_ >= fixedDeltaTime - 1e-7 && guard++ < 10000) {
     fixedAccumulator_ -= fixedDeltaTime;
-    for (Component* c : liveComponents())
+    for (Component* c : hookLists().fixedUpdate)
       if (c->live_ && c->started_) c->fixedUpdate();
     auto physicsStart = std::chrono::steady_clock::now();
     for (auto& s : systems_) s->fixedStep(fixedDeltaTime);
@@ -143,7 +168,7 @@ void Engine::runFixedSteps() {
 }
 
 void Engine::runUpdates() {
-  for (Component* c : liveComponents())
+  for (Component* c : hookLists().update)
     if (c->live_ && c->started_) c->update();
 }
 
@@ -157,6 +182,14 @@ std::vector<Scene*> Engine::loadedScenes() const {
 std::filesystem::path Engine::sceneFile(int buildIndex) const {
   if (buildIndex < 0 || buildIndex >= sceneCount()) return {};
   return buildList_[buildIndex];
+}
+
+int Engine::buildIndexOf(const std::filesystem::path& file) const {
+  for (int i = 0; i < sceneCount(); ++i) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(sceneFile(i), file, ec)) return i;
+  }
+  return -1;
 }
 
 void Engine::loadScene(int buildIndex) {
@@ -223,6 +256,7 @@ void Engine::applySceneChange() {
 }
 
 void Engine::activateScene(std::unique_ptr<Scene> scene) {
+  store_->checkpoint();  // a scene change follows every save point
   active_ = std::move(scene);
   active_->loaded_ = true;
   for (size_t i = 0; i < active_->rootCount(); ++i)
@@ -338,6 +372,7 @@ void Engine::dontDestroyOnLoad(Object* object) {
   if (!owned) return;
   persistent_->roots_.push_back(std::move(owned));
   object->attachTo(persistent_.get());
+  liveSetChanged();
 }
 
 void Engine::destroyPending() {
@@ -346,11 +381,7 @@ void Engine::destroyPending() {
   for (auto& ref : components) {
     Component* c = ref.get();
     if (!c) continue;
-    if (c->live_) {
-      c->live_ = false;
-      c->stopAllRoutines();
-      c->onDisable();
-    }
+    if (c->live_) c->endLive();
     c->destroying_ = true;
     if (c->awoken_) c->onDestroy();
     Object& o = c->object();

@@ -9,7 +9,7 @@
 //   5. each system's frame()
 //   6. timed routines whose waits are over, then delayed calls that are due
 //   7. routines waiting for the end of the frame
-//   8. a requested scene change
+//   8. a requested scene change (the store is checkpointed between the scenes)
 //   9. deferred destruction
 #include <filesystem>
 #include <functional>
@@ -18,6 +18,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/DataDir.h"
 #include "platform/Object.h"
 #include "platform/Resources.h"
 #include "platform/Scene.h"
@@ -54,7 +55,7 @@ struct FrameTimes {
 class Engine {
  public:
   /// `assetsRoot` holds scenes/build.json and resources/.
-  explicit Engine(std::filesystem::path assetsRoot = DUSTLINE_ASSETS_DIR);
+  explicit Engine(std::filesystem::path assetsRoot = defaultAssetsDir());
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -64,7 +65,7 @@ class Engine {
 
   /// Runs exactly one frame of `dt` seconds of unscaled time.
   void tick(float dt);
-  /// Delivers onApplicationQuit to every live component.
+  /// Delivers onApplicationQuit to every live component, then checkpoints the store.
   void quit();
 
   // Time.
@@ -80,6 +81,8 @@ class Engine {
   // Scenes.
   /// The scene numbers' files, from scenes/build.json.
   std::filesystem::path sceneFile(int buildIndex) const;
+  /// The build number of a scene file, or -1 when the build list does not hold it.
+  int buildIndexOf(const std::filesystem::path& file) const;
   int sceneCount() const { return static_cast<int>(buildList_.size()); }
   /// Replaces the current scene at the end of this frame.
   void loadScene(int buildIndex);
@@ -143,8 +146,18 @@ class Engine {
   // Used by Object and Component.
   void componentWentLive(Component& c);
   void componentAdded(Component& c);
+  /// A component went live or stopped being live, or objects changed places in scene order.
+  void liveSetChanged() { hookLists_.stale = true; }
 
  private:
+  /// The live components with a fixed-step or a per-frame hook, in scene order.
+  /// Gathered again before a pass only when the live set or the order changed;
+  /// a pass runs those gathered before it began.
+  struct HookLists {
+    std::vector<Component*> fixedUpdate, update;
+    bool stale = true;
+  };
+  const HookLists& hookLists();
   void runStarts();
   void runFixedSteps();
   void runUpdates();
@@ -184,6 +197,7 @@ class Engine {
   float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1;
   uint64_t frame_ = 0;
   FrameTimes frameTimes_;
+  HookLists hookLists_;
 };
 
 /// Short forms for game code.

@@ -33,9 +33,7 @@ void Object::propagateActive(bool nowActive) {
     if (nowActive) {
       Engine::current().componentWentLive(c);
     } else if (c.live_) {
-      c.live_ = false;
-      c.stopAllRoutines();
-      c.onDisable();
+      c.endLive();
     }
   }
   for (size_t i = 0; i < children_.size(); ++i)
@@ -76,6 +74,7 @@ void Object::setParent(Object* newParent, bool keepWorld) {
     self.release();  // an object without scene or parent is owned by its caller
   }
   attachTo(newScene);
+  placedAnew();
   if (keepWorld) {
     setPosition(pos);
     setRotation(rot);
@@ -83,6 +82,7 @@ void Object::setParent(Object* newParent, bool keepWorld) {
     localScale_ = {ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
                    ps.z != 0 ? scale.z / ps.z : scale.z};
   }
+  if (Engine::exists()) Engine::current().liveSetChanged();  // its components moved in scene order
   bool nowActive = activeInHierarchy() && isLive(*this);
   if (wasActive != nowActive || (oldScene != newScene)) {
     if (oldScene && oldScene->loaded() && wasActive && !nowActive) propagateActive(false);
@@ -94,6 +94,7 @@ Object* Object::adoptChild(std::unique_ptr<Object> child) {
   Object* c = child.get();
   c->parent_ = this;
   children_.push_back(std::move(child));
+  c->placedAnew();
   c->attachTo(scene_);
   if (isLive(*c) && c->activeInHierarchy()) c->propagateActive(true);
   return c;
@@ -128,19 +129,56 @@ bool Object::isDescendantOf(const Object* ancestor) const {
   return false;
 }
 
-Vec3 Object::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+void Object::setLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  worldChanged();
+}
+
+void Object::setLocalRotation(Quat q) {
+  localRotation_ = q.normalized();
+  worldChanged();
+}
+
+void Object::setLocalEulerAngles(Vec3 degrees) {
+  localRotation_ = Quat::euler(degrees);
+  worldChanged();
+}
+
+void Object::setLocalScale(Vec3 s) {
+  localScale_ = s;
+  worldChanged();
+}
+
+void Object::refreshWorld() const {
+  if (parent_) {
+    const WorldTransform& up = parent_->world();
+    world_.position = up.position + up.rotation * up.scale.scaled(localPosition_);
+    world_.rotation = up.rotation * localRotation_;
+    world_.scale = up.scale.scaled(localScale_);
+  } else {
+    world_ = {localPosition_, localRotation_, localScale_};
+  }
+  worldStale_ = false;
+}
+
+void Object::worldChanged() {
+  if (worldStale_) return;
+  placedAnew();
+}
+
+void Object::placedAnew() {
+  worldStale_ = true;
+  if (watcher_) watcher_->worldMoved(*this);
+  for (auto& c : children_) c->worldChanged();
+}
 
 void Object::setPosition(Vec3 world) {
-  localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+  setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world);
 }
-
-Quat Object::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Object::setRotation(Quat world) {
-  localRotation_ = (parent_ ? parent_->rotation().inverse() * world : world).normalized();
+  setLocalRotation(parent_ ? parent_->rotation().inverse() * world : world);
 }
-
-Vec3 Object::lossyScale() const { return parent_ ? parent_->lossyScale().scaled(localScale_) : localScale_; }
 
 Vec3 Object::transformPoint(Vec3 local) const { return position() + rotation() * lossyScale().scaled(local); }
 

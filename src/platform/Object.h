@@ -13,6 +13,19 @@
 namespace dl {
 
 class Scene;
+class Object;
+
+/// Told when an object's world placement changes: it or an ancestor moved, turned,
+/// was scaled or changed parent. One call per change after the watcher last read
+/// the object's world transform, so a watcher that reads on each call hears of each
+/// move, and one that reads later hears once.
+class TransformWatcher {
+ public:
+  virtual void worldMoved(Object& object) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
 
 class Object : public Trackable {
  public:
@@ -44,23 +57,24 @@ class Object : public Trackable {
   Scene* scene() const { return scene_; }
   bool isDescendantOf(const Object* ancestor) const;
 
-  // Transform.
+  // Transform. World values are kept from the last read until this object or an
+  // ancestor changes, so reading them again costs nothing.
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalPosition(Vec3 p);
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+  void setLocalRotation(Quat q);
   Vec3 localEulerAngles() const { return localRotation_.eulerDegrees(); }
-  void setLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::euler(degrees); }
+  void setLocalEulerAngles(Vec3 degrees);
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalScale(Vec3 s);
 
-  Vec3 position() const;
+  Vec3 position() const { return world().position; }
   void setPosition(Vec3 world);
-  Quat rotation() const;
+  Quat rotation() const { return world().rotation; }
   void setRotation(Quat world);
   Vec3 eulerAngles() const { return rotation().eulerDegrees(); }
   void setEulerAngles(Vec3 degrees) { setRotation(Quat::euler(degrees)); }
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const { return world().scale; }
   Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
   Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
   Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
@@ -109,7 +123,26 @@ class Object : public Trackable {
   /// As sendMessage, on this object and then on each ancestor.
   bool sendMessageUpwards(const std::string& operation, const Value& arg = {});
 
+  /// The engine system told of this object's moves (one at most; null for none).
+  void setTransformWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
+
  private:
+  struct WorldTransform {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale{1, 1, 1};
+  };
+  const WorldTransform& world() const {
+    if (worldStale_) refreshWorld();
+    return world_;
+  }
+  void refreshWorld() const;
+  /// Marks the world values of this object and its descendants out of date. A
+  /// stale object's descendants are all stale, so the walk stops at one.
+  void worldChanged();
+  /// As worldChanged, even when this object is stale already (a new parent).
+  void placedAnew();
+
   friend class Scene;
   friend class Engine;
   void attachTo(Scene* scene);
@@ -125,6 +158,9 @@ class Object : public Trackable {
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_{1, 1, 1};
+  mutable WorldTransform world_;
+  mutable bool worldStale_ = true;
+  TransformWatcher* watcher_ = nullptr;
 };
 
 }  // namespace dl

@@ -18,10 +18,10 @@ RoutineHandle Scheduler::start(Component& owner, Routine routine) {
   if (!h) return {};
   uint64_t id = nextId_++;
   routines_.push_back({id, &owner, Ref<Component>(&owner), h, frame_, false, false});
-  step(routines_.size() - 1);
-  for (auto& e : routines_)
-    if (e.id == id) return e.dead ? RoutineHandle{} : RoutineHandle{id};
-  return {};
+  // Only a sweep moves entries, and none runs before this returns.
+  size_t index = routines_.size() - 1;
+  step(index);
+  return routines_[index].dead ? RoutineHandle{} : RoutineHandle{id};
 }
 
 // Resumes one routine. Resuming may start other routines, which grows the list,
@@ -36,11 +36,16 @@ void Scheduler::step(size_t index) {
   Entry& e = routines_[index];
   e.running = false;
   e.setIn = frame_;
-  if (h.done() || e.dead) kill(e);
+  if (h.done() || e.dead) {
+    kill(e);
+  } else if (h.promise().wait.kind == RoutineWait::Kind::EndOfFrame) {
+    endOfFrameWaits_ = true;
+  }
 }
 
 void Scheduler::kill(Entry& e) {
   e.dead = true;
+  anyEnded_ = true;
   // A routine cannot destroy its own frame while it runs, nor while a routine it
   // started runs: that waits until it suspends.
   if (e.frame && !e.running) {
@@ -59,8 +64,12 @@ void Scheduler::stopAll(const Component& owner) {
     if (e.owner == &owner && !e.dead) kill(e);
 }
 
-bool Scheduler::ready(const Entry& e, double now) const {
-  if (e.dead || e.setIn >= frame_ || !e.ownerRef) return false;
+bool Scheduler::ready(Entry& e, double now) {
+  if (e.dead || e.setIn >= frame_) return false;
+  if (!e.ownerRef) {
+    kill(e);  // its owner went without stopping it
+    return false;
+  }
   const RoutineWait& w = e.frame.promise().wait;
   switch (w.kind) {
     case RoutineWait::Kind::None:
@@ -80,6 +89,8 @@ void Scheduler::runRoutines(double now) {
 }
 
 void Scheduler::runEndOfFrame() {
+  if (!endOfFrameWaits_) return;
+  endOfFrameWaits_ = false;
   size_t n = routines_.size();
   for (size_t i = 0; i < n; ++i) {
     Entry& e = routines_[i];
@@ -92,7 +103,8 @@ void Scheduler::runEndOfFrame() {
 }
 
 void Scheduler::sweep() {
-  if (running_) return;
+  if (running_ || !anyEnded_) return;
+  anyEnded_ = false;
   for (auto& e : routines_)
     if (!e.ownerRef && !e.dead) kill(e);
   for (auto& e : routines_)
@@ -104,13 +116,18 @@ void Scheduler::sweep() {
   std::erase_if(calls_, [](const Call& c) { return c.dead || !c.owner; });
 }
 
+void Scheduler::endCall(Call& c) {
+  c.dead = true;
+  anyEnded_ = true;
+}
+
 void Scheduler::invoke(Component& owner, const std::string& operation, double due, double period) {
   calls_.push_back({Ref<Component>(&owner), operation, due, period, frame_, false});
 }
 
 void Scheduler::cancelInvoke(const Component& owner, const std::string* operation) {
   for (auto& c : calls_)
-    if (c.owner.get() == &owner && (!operation || c.operation == *operation)) c.dead = true;
+    if (c.owner.get() == &owner && (!operation || c.operation == *operation)) endCall(c);
 }
 
 bool Scheduler::isInvoking(const Component& owner, const std::string& operation) const {
@@ -124,14 +141,18 @@ void Scheduler::runDelayedCalls(double now) {
   for (size_t i = 0; i < n; ++i) {
     if (calls_[i].dead || calls_[i].setIn >= frame_ || now < calls_[i].due) continue;
     Component* owner = calls_[i].owner.get();
+    if (!owner) {
+      endCall(calls_[i]);  // its owner is gone
+      continue;
+    }
     std::string operation = calls_[i].operation;
     if (calls_[i].period < 0) {
-      calls_[i].dead = true;
+      endCall(calls_[i]);
     } else {
       calls_[i].due = std::max(calls_[i].due + calls_[i].period, calls_[i].period > 0 ? 0.0 : now);
       calls_[i].setIn = frame_;
     }
-    if (owner && Reflection::call(*owner, operation, {}) == CallResult::NoOperation)
+    if (Reflection::call(*owner, operation, {}) == CallResult::NoOperation)
       Log::write("A delayed call names " + operation + ", which its component does not have");
   }
   sweep();

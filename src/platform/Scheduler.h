@@ -56,11 +56,16 @@ class Scheduler {
   void step(size_t index);
   void kill(Entry& e);
   void sweep();
-  bool ready(const Entry& e, double now) const;
+  bool ready(Entry& e, double now);
+  void endCall(Call& c);
 
   uint64_t frame_ = 0;
   uint64_t nextId_ = 1;
   uint64_t running_ = 0;
+  // Passes that would find nothing are skipped: the sweep until something ended,
+  // the end-of-frame pass until a routine waits for it.
+  bool anyEnded_ = false;
+  bool endOfFrameWaits_ = false;
   std::vector<Entry> routines_;
   std::vector<Call> calls_;
 };

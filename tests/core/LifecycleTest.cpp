@@ -62,6 +62,7 @@ TEST_F(LifecycleTest, TheCountdownEndsTheGameOneFrameAfterItPassesZero) {
   EXPECT_TRUE(gc().isGameOver);
   EXPECT_FALSE(find("/HUD/Timer")->activeSelf());
   EXPECT_TRUE(find("/HUD/GameOver")->activeSelf());
+  EXPECT_EQ(component<Text>("/HUD/GameOver/Reason")->text, "Time has run out!");
 }
 
 TEST_F(LifecycleTest, TheCountdownTurnsRedWithTenToElevenSecondsLeftAndStaysRed) {
@@ -98,6 +99,7 @@ TEST_F(LifecycleTest, TheFirstPersonKitHearsFromTheControllerAndReportsBack) {
   FirstPersonHost::notifyGameOver();
   EXPECT_TRUE(gc().isGameOver);
   EXPECT_TRUE(find("/HUD/GameOver")->activeSelf());
+  EXPECT_EQ(component<Text>("/HUD/GameOver/Reason")->text, "You died!");
 }
 
 TEST_F(LifecycleTest, TheControllerGivesUpTheKitWhenItsSceneGoes) {

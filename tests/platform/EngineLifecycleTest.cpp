@@ -233,5 +233,107 @@ TEST_F(EngineLifecycleTest, ReloadingTheSceneEndsTheOldComponentsBeforeTheNewOne
   EXPECT_EQ(countRecorded("A:start"), 1);
 }
 
+// Three probes A, B (holding C) and D: each case changes the scene between frames
+// and names the order the next frame's updates run in.
+Object* at(Engine& e, const char* path) { return e.activeScene()->find(path); }
+ProbeLifecycle* probeAt(Engine& e, const char* path) { return at(e, path)->getComponent<ProbeLifecycle>(); }
+
+struct OrderCase {
+  const char* name;
+  void (*change)(Engine& e);
+  Calls updates;
+};
+
+class UpdateOrderTest : public EngineLifecycleTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(UpdateOrderTest, UpdatesRunInSceneOrderAfterTheChange) {
+  startEngine(R"({"objects": [
+    {"name": "A", "components": [{"type": "ProbeLifecycle"}]},
+    {"name": "B", "components": [{"type": "ProbeLifecycle"}], "children": [
+      {"name": "C", "components": [{"type": "ProbeLifecycle"}]}]},
+    {"name": "D", "components": [{"type": "ProbeLifecycle"}]}]})");
+  runFrames(1, kStep);
+  GetParam().change(engine());
+  runFrames(1, kStep);  // a component enabled between frames starts in this one
+  recordedCalls().clear();
+  runFrames(1, kStep);
+  Calls updates;
+  for (const std::string& c : recordedCalls())
+    if (c.ends_with(":update")) updates.push_back(c.substr(0, c.find(':')));
+  EXPECT_EQ(updates, GetParam().updates);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, UpdateOrderTest,
+    ::testing::Values(
+        OrderCase{"Unchanged", [](Engine&) {}, {"A", "B", "C", "D"}},
+        OrderCase{"Disabled", [](Engine& e) { probeAt(e, "/B")->setEnabled(false); },
+                  {"A", "C", "D"}},
+        OrderCase{"DisabledAndEnabledAgain",
+                  [](Engine& e) {
+                    probeAt(e, "/A")->setEnabled(false);
+                    probeAt(e, "/A")->setEnabled(true);
+                  },
+                  {"A", "B", "C", "D"}},
+        OrderCase{"ParentDeactivated", [](Engine& e) { at(e, "/B")->setActive(false); }, {"A", "D"}},
+        OrderCase{"ChildMovedToTheRoots", [](Engine& e) { at(e, "/B/C")->setParent(nullptr); },
+                  {"A", "B", "D", "C"}},
+        OrderCase{"RootMovedUnderAnother", [](Engine& e) { at(e, "/A")->setParent(at(e, "/D")); },
+                  {"B", "C", "D", "A"}},
+        OrderCase{"ComponentAddedToTheFirst",
+                  [](Engine& e) { at(e, "/A")->addComponent<ProbeLifecycle>(); },
+                  {"A", "A", "B", "C", "D"}},
+        OrderCase{"ObjectCreated", [](Engine& e) { e.createObject("E")->addComponent<ProbeLifecycle>(); },
+                  {"A", "B", "C", "D", "E"}},
+        OrderCase{"ObjectDestroyed", [](Engine& e) { e.destroy(at(e, "/B")); }, {"A", "D"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineLifecycleTest, ComponentEnabledDuringAPassRunsFromTheNextAndOneDisabledRunsNoMore) {
+  startEngine(R"({"objects": [
+    {"name": "A", "components": [{"type": "ProbeLifecycle"}]},
+    {"name": "B", "components": [{"type": "ProbeLifecycle"}]},
+    {"name": "C", "components": [{"type": "ProbeLifecycle"}]}]})");
+  auto* b = component<ProbeLifecycle>("/B");
+  auto* c = component<ProbeLifecycle>("/C");
+  runFrames(1, kStep);
+  b->setEnabled(false);
+  runFrames(1, kStep);
+  component<ProbeLifecycle>("/A")->onUpdate = [&] {
+    b->setEnabled(true);   // started before: could run at once, but waits for the next pass
+    c->setEnabled(false);  // still in this pass's list, yet runs no more
+  };
+  recordedCalls().clear();
+  runFrames(1, kStep);
+  EXPECT_EQ(recordedCalls(), (Calls{"A:fixedUpdate", "C:fixedUpdate", "A:update", "B:onEnable", "C:onDisable"}));
+  component<ProbeLifecycle>("/A")->onUpdate = nullptr;
+  recordedCalls().clear();
+  runFrames(1, kStep);
+  EXPECT_EQ(recordedCalls(), (Calls{"A:fixedUpdate", "B:fixedUpdate", "A:update", "B:update"}));
+}
+
+// A class without its own hooks is left out of the passes; one that has them is called.
+class QuietProbe : public Component {};
+DL_COMPONENT(QuietProbe) {}
+
+class PrivateHookProbe : public Component {
+  void update() override { record("PrivateHookProbe:update"); }
+};
+DL_COMPONENT(PrivateHookProbe) {}
+
+TEST(ComponentHooks, ClassesRecordWhetherTheyHaveTheirOwnHooks) {
+  EXPECT_FALSE(Reflection::find("QuietProbe")->hasUpdate);
+  EXPECT_FALSE(Reflection::find("QuietProbe")->hasFixedUpdate);
+  EXPECT_TRUE(Reflection::find("ProbeLifecycle")->hasUpdate);
+  EXPECT_TRUE(Reflection::find("ProbeLifecycle")->hasFixedUpdate);
+  EXPECT_TRUE(Reflection::find("PrivateHookProbe")->hasUpdate);
+  EXPECT_FALSE(Reflection::find("PrivateHookProbe")->hasFixedUpdate);
+}
+
+TEST_F(EngineLifecycleTest, AHookOutOfReachStillRuns) {
+  startEngine(R"({"objects": [{"name": "A", "components": [{"type": "PrivateHookProbe"}, {"type": "QuietProbe"}]}]})");
+  runFrames(2, kStep);
+  EXPECT_EQ(countRecorded("PrivateHookProbe:update"), 2);
+}
+
 }  // namespace
 }  // namespace dl::test

@@ -23,6 +23,10 @@ ShapePart Collider::capsule(float radius, float height, Vec3 scale) {
 
 void Collider::onEnable() { Engine::current().system<PhysicsSystem>().attach(*this); }
 
+void Collider::fieldsChanged() {
+  if (auto* physics = Engine::current().findSystem<PhysicsSystem>()) physics->refresh(*this);
+}
+
 void Collider::onDisable() {
   if (auto* physics = Engine::current().findSystem<PhysicsSystem>()) physics->detach(*this);
 }

@@ -29,6 +29,9 @@ struct ShapePart;
 class Collider : public Component {
  public:
   bool isTrigger = false;
+  /// False: bodies and characters pass through it (a bush, tall grass), while
+  /// ray casts still find it, so it can still be aimed at and used.
+  bool isSolid = true;
   Vec3 center;  ///< In the object's own space.
 
   /// The Rigidbody this collider moves with (triggers too), or null while it is static.
@@ -36,6 +39,7 @@ class Collider : public Component {
 
   void onEnable() override;
   void onDisable() override;
+  void fieldsChanged() override;
 
  protected:
   /// An upright capsule, `height` end to end, stretched by the Y scale and

@@ -7,7 +7,9 @@ namespace dl {
 
 template <typename T>
 ClassBuilder<T>& colliderFields(ClassBuilder<T>& cls) {
-  return cls.template field<bool>("isTrigger", &T::isTrigger).template field<Vec3>("center", &T::center);
+  return cls.template field<bool>("isTrigger", &T::isTrigger)
+      .template field<bool>("isSolid", &T::isSolid)
+      .template field<Vec3>("center", &T::center);
 }
 
 }  // namespace dl

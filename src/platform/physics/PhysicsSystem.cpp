@@ -1,9 +1,16 @@
 #include "platform/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/Log.h"
 
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
@@ -16,6 +23,10 @@ namespace dl {
 namespace {
 
 constexpr float kMinMass = 1e-3f;
+// How far below the lowest ground a body must fall before it is put back.
+constexpr float kBelowWorld = 100.0f;
+// Slower than this, a dynamic body is taken to be resting where it may be put back.
+constexpr float kRestingSpeed = 0.5f;
 
 struct Placement {
   Vec3 position;
@@ -46,29 +57,50 @@ struct BodyRecord;
 
 struct ColliderRecord {
   Collider* collider = nullptr;
+  std::uint64_t order = 0;  // attach order
   bool mover = false;
-  BodyRecord* owner = nullptr;  // the body it was made a part of by the last sync
-  BodyId body = 0;              // its own body, when it has no owner
+  bool queued = true;             // to be placed again by the next sync
+  BodyRecord* carrier = nullptr;  // the nearest body at the last sync, triggers and movers too
+  BodyRecord* owner = nullptr;    // the body it was made a part of by the last sync
+  BodyId body = 0;                // its own body, when it has no owner
   bool trigger = false;
+  bool solid = true;
   bool moving = false;
-  ShapePart shape;  // as the world has it
+  ShapePart shape;  // as the world has it, for its own body
+  ShapePart part;   // as its owner should have it
   Placement placed;
+  std::optional<Vec3> safe;  // a mover's object where it last stood on the ground
 };
 
 struct BodyRecord {
   Rigidbody* rigidbody = nullptr;
   BodyId body = 0;
-  std::vector<ShapePart> parts;   // as the world has them
-  std::vector<ShapePart> wanted;  // gathered by the current sync
-  Placement written;              // the object's pose when body and object last agreed
+  std::vector<ShapePart> parts;  // as the world has them
+  bool partsStale = true;        // a part came, went or changed since the last sync
+  bool moved = true;             // its object moved since the last sync
+  Placement written;             // the object's pose when body and object last agreed
   float mass = 0;
   bool kinematic = false;
   bool gravity = true;
+  std::optional<Vec3> safe;  // the object where it last rested
 };
+
+// What the physics follows on one object: its attached colliders.
+struct Watch {
+  std::vector<ColliderRecord*> colliders;
+  int bodies = 0;
+};
+// Two things that meet in a trigger: bodies (with everything riding on them) or
+// colliders of their own, the lesser first.
+using Presence = std::pair<const void*, const void*>;
+using ColliderPair = std::pair<const Collider*, const Collider*>;
 
 }  // namespace
 
-struct PhysicsSystem::Impl {
+// Only colliders whose objects moved (or changed parent, or were attached, or had
+// their fields set by name) are placed again; the objects tell the physics when
+// they move, so a sync where nothing moved costs nothing.
+struct PhysicsSystem::Impl final : TransformWatcher {
   PhysicsWorld world;
   // Records in attach order, which fixes the order bodies are made in. The maps
   // own them; their nodes never move.
@@ -79,22 +111,81 @@ struct PhysicsSystem::Impl {
   std::unordered_map<const Object*, BodyRecord*> bodyAt;  // objects holding an attached Rigidbody
   std::unordered_map<const Object*, int> movers;          // objects holding attached movers, and how many
   std::vector<VehicleController*> vehicles;
+  std::unordered_map<const Object*, Watch> watched;
+  std::vector<ColliderRecord*> queue;  // records to place again
+  bool allQueued = false;              // bodies came or went: every collider's body may differ
+  std::uint64_t attached = 0;
+  // The touching collider pairs of each two things that meet in a trigger: a body
+  // is in a trigger from its first collider's entry to its last one's exit.
+  std::map<Presence, std::set<ColliderPair>> inside;
 
+  void worldMoved(Object& o) override;
+  void enqueue(ColliderRecord& rec);
+  void watch(const Object& o, ColliderRecord* collider, int bodies);
+  void unwatch(const Object& o, ColliderRecord* collider, int bodies);
   BodyRecord* nearestBody(const Object& o) const;
+  BodyRecord* carrierOf(const Collider& c) const;
   bool hasMover(const Object& o) const { return movers.contains(&o); }
   BodyRecord* carBody(const VehicleController& vehicle) const;
   Placement ownPlacement(const ColliderRecord& rec) const;
   ShapePart partOf(const Collider& c, const BodyRecord& owner) const;
-  void sync();
+  /// Takes up what moved; a fixed step also takes up every body's settings.
+  void sync(bool settings);
+  void place(ColliderRecord& rec);
   void syncOwn(ColliderRecord& rec);
   void dropOwn(ColliderRecord& rec);
+  void gatherParts(BodyRecord& rec);
   void syncBody(BodyRecord& rec);
   void drive();
   void writeBack();
   Collider* colliderAt(BodyId body, int part) const;
   bool sameBody(const Collider& a, const Collider& b) const;
   std::vector<BodyId> sameCharacter(const CharacterMover& mover) const;
+  const void* holderOf(const Collider& c) const;
+  bool changesPresence(ContactEvent::Kind kind, const Collider& trigger, const Collider& other);
+  void forgetPresence(const void* gone);
+  bool restsOnGround(const BodyRecord& rec) const;
+  void keepInWorld();
+  std::optional<Vec3> putBack(Object& o, BodyId body, const std::optional<Vec3>& safe);
 };
+
+void PhysicsSystem::Impl::worldMoved(Object& o) {
+  auto it = watched.find(&o);
+  if (it == watched.end()) return;
+  for (ColliderRecord* rec : it->second.colliders) enqueue(*rec);
+  if (it->second.bodies > 0) {
+    if (auto at = bodyAt.find(&o); at != bodyAt.end()) at->second->moved = true;
+  }
+}
+
+void PhysicsSystem::Impl::enqueue(ColliderRecord& rec) {
+  if (rec.queued) return;
+  rec.queued = true;
+  queue.push_back(&rec);
+}
+
+void PhysicsSystem::Impl::watch(const Object& o, ColliderRecord* collider, int bodies) {
+  Watch& w = watched[&o];
+  if (collider) w.colliders.push_back(collider);
+  w.bodies += bodies;
+  const_cast<Object&>(o).setTransformWatcher(this);
+}
+
+void PhysicsSystem::Impl::unwatch(const Object& o, ColliderRecord* collider, int bodies) {
+  auto it = watched.find(&o);
+  if (it == watched.end()) return;
+  std::erase(it->second.colliders, collider);
+  it->second.bodies -= bodies;
+  if (!it->second.colliders.empty() || it->second.bodies > 0) return;
+  const_cast<Object&>(o).setTransformWatcher(nullptr);
+  watched.erase(it);
+}
+
+BodyRecord* PhysicsSystem::Impl::carrierOf(const Collider& c) const {
+  auto it = colliders.find(&c);
+  if (it == colliders.end() || it->second.queued || allQueued) return nearestBody(c.object());
+  return it->second.carrier;
+}
 
 BodyRecord* PhysicsSystem::Impl::nearestBody(const Object& o) const {
   for (const Object* at = &o; at; at = at->parent()) {
@@ -125,40 +216,60 @@ ShapePart PhysicsSystem::Impl::partOf(const Collider& c, const BodyRecord& owner
   return part;
 }
 
-void PhysicsSystem::Impl::sync() {
-  for (BodyRecord* rec : bodyOrder) rec->wanted.clear();
-  for (ColliderRecord* rec : colliderOrder) {
-    Collider& c = *rec->collider;
-    rec->owner = rec->mover || c.isTrigger ? nullptr : nearestBody(c.object());
-    if (!rec->owner) {
-      syncOwn(*rec);
-      continue;
-    }
-    dropOwn(*rec);
-    rec->owner->wanted.push_back(partOf(c, *rec->owner));
+void PhysicsSystem::Impl::sync(bool settings) {
+  if (allQueued) {
+    for (ColliderRecord* rec : colliderOrder) enqueue(*rec);
+    allQueued = false;
   }
-  for (BodyRecord* rec : bodyOrder) syncBody(*rec);
+  // In attach order, which fixes the order bodies are made in.
+  std::sort(queue.begin(), queue.end(), [](auto* a, auto* b) { return a->order < b->order; });
+  for (ColliderRecord* rec : queue) place(*rec);
+  queue.clear();
+  for (BodyRecord* rec : bodyOrder) {
+    if (rec->partsStale) gatherParts(*rec);
+    if (settings || rec->moved || !rec->body) syncBody(*rec);
+  }
+}
+
+void PhysicsSystem::Impl::place(ColliderRecord& rec) {
+  rec.queued = false;
+  Collider& c = *rec.collider;
+  BodyRecord* was = rec.owner;
+  rec.carrier = nearestBody(c.object());
+  rec.owner = rec.mover || c.isTrigger || !c.isSolid ? nullptr : rec.carrier;
+  if (was && was != rec.owner) was->partsStale = true;
+  if (!rec.owner) {
+    syncOwn(rec);
+    return;
+  }
+  dropOwn(rec);
+  ShapePart part = partOf(c, *rec.owner);
+  if (was != rec.owner || !sameShape(part, rec.part)) rec.owner->partsStale = true;
+  rec.part = std::move(part);
 }
 
 void PhysicsSystem::Impl::syncOwn(ColliderRecord& rec) {
   Collider& c = *rec.collider;
   const Object& o = c.object();
   bool trigger = c.isTrigger && !rec.mover;
-  bool moving = rec.mover || (trigger && nearestBody(o));
+  bool solid = c.isSolid || trigger || rec.mover;
+  bool moving = rec.mover || ((trigger || !solid) && nearestBody(o));
   ShapePart shape = c.shape(o.lossyScale());
   shape.layer = o.layer;
   shape.user = &c;
   Placement at = ownPlacement(rec);
-  if (rec.body && rec.trigger != trigger) dropOwn(rec);
+  if (rec.body && (rec.trigger != trigger || rec.solid != solid)) dropOwn(rec);
   if (!rec.body) {
     BodyDesc desc;
     desc.parts = {shape};
     desc.trigger = trigger;
+    desc.solid = solid;
     desc.kinematic = moving;
     desc.position = at.position;
     desc.rotation = at.rotation;
     rec.body = world.add(desc);
     rec.trigger = trigger;
+    rec.solid = solid;
     rec.moving = moving;
     rec.shape = shape;
     rec.placed = at;
@@ -178,7 +289,22 @@ void PhysicsSystem::Impl::dropOwn(ColliderRecord& rec) {
   rec.body = 0;
 }
 
+// The parts of a body in attach order of their colliders.
+void PhysicsSystem::Impl::gatherParts(BodyRecord& rec) {
+  std::vector<ShapePart> wanted;
+  for (const ColliderRecord* c : colliderOrder) {
+    if (c->owner == &rec) wanted.push_back(c->part);
+  }
+  rec.partsStale = false;
+  if (!rec.body) {
+    rec.parts = std::move(wanted);
+  } else if (!sameParts(wanted, rec.parts)) {
+    world.setParts(rec.body, rec.parts = std::move(wanted));
+  }
+}
+
 void PhysicsSystem::Impl::syncBody(BodyRecord& rec) {
+  rec.moved = false;
   const Rigidbody& rb = *rec.rigidbody;
   const Object& o = rb.object();
   float mass = std::max(rb.mass, kMinMass);
@@ -186,21 +312,19 @@ void PhysicsSystem::Impl::syncBody(BodyRecord& rec) {
   Placement now{o.position(), o.rotation()};
   if (!rec.body) {
     BodyDesc desc;
-    desc.parts = rec.wanted;
+    desc.parts = rec.parts;
     desc.mass = mass;
     desc.kinematic = kinematic;
     desc.gravity = rb.useGravity;
     desc.position = now.position;
     desc.rotation = now.rotation;
     rec.body = world.add(desc);
-    rec.parts = rec.wanted;
     rec.mass = mass;
     rec.kinematic = kinematic;
     rec.gravity = rb.useGravity;
     rec.written = now;
     return;
   }
-  if (!sameParts(rec.wanted, rec.parts)) world.setParts(rec.body, rec.parts = rec.wanted);
   if (mass != rec.mass) world.setMass(rec.body, rec.mass = mass);
   if (kinematic != rec.kinematic) world.setKinematic(rec.body, rec.kinematic = kinematic);
   if (rb.useGravity != rec.gravity) world.setGravityEnabled(rec.body, rec.gravity = rb.useGravity);
@@ -222,9 +346,11 @@ void PhysicsSystem::Impl::writeBack() {
   for (BodyRecord* rec : bodyOrder) {
     if (!world.isDynamic(rec->body)) continue;
     Object& o = rec->rigidbody->object();
-    o.setPosition(world.position(rec->body));
-    o.setRotation(world.rotation(rec->body));
+    // A body at rest leaves its object, and the colliders beneath it, untouched.
+    if (Vec3 p = world.position(rec->body); !(p == o.position())) o.setPosition(p);
+    if (Quat q = world.rotation(rec->body); !(q == o.rotation())) o.setRotation(q);
     rec->written = {o.position(), o.rotation()};
+    rec->moved = false;
   }
 }
 
@@ -234,21 +360,108 @@ Collider* PhysicsSystem::Impl::colliderAt(BodyId body, int part) const {
 }
 
 bool PhysicsSystem::Impl::sameBody(const Collider& a, const Collider& b) const {
-  BodyRecord* owner = nearestBody(a.object());
-  return owner && owner == nearestBody(b.object());
+  BodyRecord* owner = carrierOf(a);
+  return owner && owner == carrierOf(b);
 }
 
+// The bodies of the colliders on the mover's object and beneath it, and the body carrying it.
 std::vector<BodyId> PhysicsSystem::Impl::sameCharacter(const CharacterMover& mover) const {
-  const Object& self = mover.object();
   std::vector<BodyId> out;
-  if (BodyRecord* carrier = nearestBody(self)) out.push_back(carrier->body);
-  for (const ColliderRecord* rec : colliderOrder) {
-    const Object& o = rec->collider->object();
-    if (rec->collider == &mover || (&o != &self && !o.isDescendantOf(&self))) continue;
-    if (rec->body) out.push_back(rec->body);
-    if (rec->owner) out.push_back(rec->owner->body);
-  }
+  if (BodyRecord* carrier = carrierOf(mover)) out.push_back(carrier->body);
+  std::function<void(const Object&)> gather = [&](const Object& o) {
+    if (auto it = watched.find(&o); it != watched.end()) {
+      for (const ColliderRecord* rec : it->second.colliders) {
+        if (rec->collider == &mover) continue;
+        if (rec->body) out.push_back(rec->body);
+        if (rec->owner) out.push_back(rec->owner->body);
+      }
+    }
+    for (size_t i = 0; i < o.childCount(); ++i) gather(*o.child(i));
+  };
+  gather(mover.object());
   return out;
+}
+
+// What a collider belongs to in a trigger: the body it rides on (a trigger on the
+// car is the car too), else itself.
+const void* PhysicsSystem::Impl::holderOf(const Collider& c) const {
+  BodyRecord* body = carrierOf(c);
+  return body ? static_cast<const void*>(body->rigidbody) : &c;
+}
+
+bool PhysicsSystem::Impl::changesPresence(ContactEvent::Kind kind, const Collider& trigger, const Collider& other) {
+  Presence key = std::minmax(holderOf(trigger), holderOf(other));
+  ColliderPair pair = std::minmax(&trigger, &other);
+  if (kind == ContactEvent::Kind::TriggerEnter) {
+    auto& in = inside[key];
+    return in.insert(pair).second && in.size() == 1;
+  }
+  auto it = inside.find(key);
+  if (it == inside.end() || !it->second.erase(pair)) return false;
+  if (!it->second.empty()) return false;
+  inside.erase(it);
+  return true;
+}
+
+// A collider or body leaving the world takes its presences along, without exit events.
+void PhysicsSystem::Impl::forgetPresence(const void* gone) {
+  for (auto it = inside.begin(); it != inside.end();) {
+    std::erase_if(it->second, [gone](const ColliderPair& p) { return p.first == gone || p.second == gone; });
+    bool drop = it->first.first == gone || it->first.second == gone || it->second.empty();
+    it = drop ? inside.erase(it) : std::next(it);
+  }
+}
+
+// Resting on solid ground; looked at again only once the body has moved on.
+bool PhysicsSystem::Impl::restsOnGround(const BodyRecord& rec) const {
+  Vec3 at = rec.rigidbody->object().position();
+  if (rec.safe && (at - *rec.safe).magnitude() < kRestingSpeed) return false;
+  if (world.velocity(rec.body).magnitude() >= kRestingSpeed) return false;
+  RayHit hit;
+  return world.groundAt(at, rec.body, hit) && at.y - hit.point.y < world.heightAboveBottom(rec.body) + kRestingSpeed;
+}
+
+// The last line under every hole in the world: whatever falls far below the
+// lowest ground (or loses its position to a bad number) is put back on the ground
+// below it, else where it last stood.
+void PhysicsSystem::Impl::keepInWorld() {
+  float floor = world.lowestGround() - kBelowWorld;
+  auto fallen = [floor](Vec3 p) { return !(p.y >= floor) || !std::isfinite(p.x) || !std::isfinite(p.z); };
+  for (BodyRecord* rec : bodyOrder) {
+    if (!world.isDynamic(rec->body)) continue;
+    Object& o = rec->rigidbody->object();
+    if (!fallen(o.position())) {
+      if (restsOnGround(*rec)) rec->safe = o.position();
+      continue;
+    }
+    if (auto to = putBack(o, rec->body, rec->safe)) {
+      world.setPose(rec->body, *to, o.rotation());
+      world.setVelocity(rec->body, {});
+      rec->written = {o.position(), o.rotation()};
+    }
+  }
+  for (ColliderRecord* rec : colliderOrder) {
+    if (rec->mover && rec->body && fallen(rec->collider->object().position())) {
+      putBack(rec->collider->object(), rec->body, rec->safe);
+    }
+  }
+}
+
+std::optional<Vec3> PhysicsSystem::Impl::putBack(Object& o, BodyId body, const std::optional<Vec3>& safe) {
+  Vec3 from = o.position();
+  auto groundUnder = [&](Vec3 p) -> std::optional<Vec3> {
+    RayHit hit;
+    if (!std::isfinite(p.x) || !std::isfinite(p.z) || !world.groundAt(p, body, hit)) return std::nullopt;
+    return hit.point + Vec3{0, world.heightAboveBottom(body) + 0.05f, 0};
+  };
+  std::optional<Vec3> to = groundUnder(from);
+  if (!to && safe) to = groundUnder(*safe);
+  if (!to) to = safe;
+  if (!to) return std::nullopt;
+  o.setPosition(*to);
+  Log::write("Warning: " + o.name + " fell out of the world at y = " + std::to_string(from.y) +
+             "; put back at " + std::to_string(to->x) + ", " + std::to_string(to->y) + ", " + std::to_string(to->z));
+  return to;
 }
 
 namespace {
@@ -280,14 +493,18 @@ PhysicsSystem::Hook hookFor(ContactEvent::Kind kind) {
 
 }  // namespace
 
-PhysicsSystem::PhysicsSystem() : impl_(std::make_unique<Impl>()) {}
+PhysicsSystem::PhysicsSystem() : impl_(std::make_unique<Impl>()) {
+  // A layer changed by game code counts for the very next ray, moved or not.
+  impl_->world.setLayerSource([](const void* user) { return static_cast<const Collider*>(user)->object().layer; });
+}
 PhysicsSystem::~PhysicsSystem() = default;
 
 void PhysicsSystem::fixedStep(float dt) {
-  impl_->sync();
+  impl_->sync(true);
   impl_->drive();
   impl_->world.step(dt);
   impl_->writeBack();
+  impl_->keepInWorld();
   struct Contact {
     Hook hook;
     Ref<Collider> a, b;
@@ -297,7 +514,10 @@ void PhysicsSystem::fixedStep(float dt) {
   for (const ContactEvent& e : impl_->world.events()) {
     Collider* a = impl_->colliderAt(e.a, e.partA);
     Collider* b = impl_->colliderAt(e.b, e.partB);
-    if (a && b && !impl_->sameBody(*a, *b)) contacts.push_back({hookFor(e.kind), a, b});
+    if (!a || !b || impl_->sameBody(*a, *b)) continue;
+    bool trigger = e.kind == ContactEvent::Kind::TriggerEnter || e.kind == ContactEvent::Kind::TriggerLeave;
+    if (trigger && !impl_->changesPresence(e.kind, *a, *b)) continue;
+    contacts.push_back({hookFor(e.kind), a, b});
   }
   // A collider taken out of the world by an earlier handler hears nothing more.
   auto inWorld = [this](const Collider& c) { return impl_->colliders.contains(&c); };
@@ -308,7 +528,7 @@ void PhysicsSystem::fixedStep(float dt) {
 
 bool PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask,
                             RaycastHit& hit) {
-  impl_->sync();
+  impl_->sync(false);
   RayHit found;
   if (!impl_->world.raycast(origin, direction, maxDistance, layerMask, found)) return false;
   Collider* c = impl_->colliderAt(found.body, found.part);
@@ -316,6 +536,8 @@ bool PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance, std:
   hit = {c, found.point, found.normal, found.distance};
   return true;
 }
+
+float PhysicsSystem::lowestGround() const { return impl_->world.lowestGround(); }
 
 void PhysicsSystem::deliver(Hook hook, Collider& a, Collider& b,
                             const std::function<bool(const Collider&)>& stillThere) {
@@ -349,9 +571,16 @@ void PhysicsSystem::attach(Collider& collider) {
   if (!added) return;
   ColliderRecord& rec = it->second;
   rec.collider = &collider;
+  rec.order = impl_->attached++;
   rec.mover = dynamic_cast<CharacterMover*>(&collider) != nullptr;
   if (rec.mover) ++impl_->movers[&collider.object()];
   impl_->colliderOrder.push_back(&rec);
+  impl_->queue.push_back(&rec);
+  impl_->watch(collider.object(), &rec, 0);
+}
+
+void PhysicsSystem::refresh(const Collider& collider) {
+  if (auto it = impl_->colliders.find(&collider); it != impl_->colliders.end()) impl_->enqueue(it->second);
 }
 
 void PhysicsSystem::detach(Collider& collider) {
@@ -359,12 +588,16 @@ void PhysicsSystem::detach(Collider& collider) {
   if (it == impl_->colliders.end()) return;
   ColliderRecord& rec = it->second;
   impl_->dropOwn(rec);
+  impl_->forgetPresence(&collider);
   // Take it out of its body at once, so no later event can name it.
   if (BodyRecord* owner = rec.owner) {
     std::erase_if(owner->parts, [&](const ShapePart& p) { return p.user == &collider; });
     impl_->world.setParts(owner->body, owner->parts);
+    owner->partsStale = true;
   }
   if (rec.mover && --impl_->movers[&collider.object()] == 0) impl_->movers.erase(&collider.object());
+  impl_->unwatch(collider.object(), &rec, 0);
+  std::erase(impl_->queue, &rec);
   std::erase(impl_->colliderOrder, &rec);
   impl_->colliders.erase(it);
 }
@@ -375,6 +608,8 @@ void PhysicsSystem::attach(Rigidbody& body) {
   it->second.rigidbody = &body;
   impl_->bodyOrder.push_back(&it->second);
   impl_->bodyAt.try_emplace(&body.object(), &it->second);
+  impl_->watch(body.object(), nullptr, 1);
+  impl_->allQueued = true;
 }
 
 void PhysicsSystem::detach(Rigidbody& body) {
@@ -382,9 +617,13 @@ void PhysicsSystem::detach(Rigidbody& body) {
   if (it == impl_->bodies.end()) return;
   BodyRecord* gone = &it->second;
   if (gone->body) impl_->world.remove(gone->body);
+  impl_->forgetPresence(&body);
   for (ColliderRecord* rec : impl_->colliderOrder) {
     if (rec->owner == gone) rec->owner = nullptr;
+    if (rec->carrier == gone) rec->carrier = nullptr;
   }
+  impl_->unwatch(body.object(), nullptr, 1);
+  impl_->allQueued = true;
   std::erase(impl_->bodyOrder, gone);
   impl_->bodyAt.erase(&body.object());
   // A second Rigidbody on the same object takes over.
@@ -406,7 +645,7 @@ void PhysicsSystem::detach(VehicleController& vehicle) {
 }
 
 Rigidbody* PhysicsSystem::rigidbodyOf(const Collider& collider) const {
-  BodyRecord* rec = impl_->nearestBody(collider.object());
+  BodyRecord* rec = impl_->carrierOf(collider);
   return rec ? rec->rigidbody : nullptr;
 }
 
@@ -418,7 +657,7 @@ Vec3 PhysicsSystem::velocity(const Rigidbody& body) const {
 void PhysicsSystem::setVelocity(const Rigidbody& body, Vec3 velocity) {
   auto it = impl_->bodies.find(&body);
   if (it == impl_->bodies.end()) return;
-  if (!it->second.body) impl_->sync();
+  if (!it->second.body) impl_->sync(true);
   impl_->world.setVelocity(it->second.body, velocity);
 }
 
@@ -432,6 +671,7 @@ bool PhysicsSystem::move(CharacterMover& mover, Vec3 delta) {
   Object& o = mover.object();
   o.setPosition(o.position() + (result.position - rec.placed.position));
   rec.placed = impl_->ownPlacement(rec);
+  if (result.grounded) rec.safe = o.position();
   return result.grounded;
 }
 

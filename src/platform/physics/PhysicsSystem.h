@@ -28,6 +28,8 @@ class PhysicsSystem : public EngineSystem {
   void fixedStep(float dt) override;
 
   bool raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask, RaycastHit& hit);
+  /// The lowest point of the world's solid static ground; 0 while there is none.
+  float lowestGround() const;
 
   /// Contact events, as the physics step raises them and as scenario scripts
   /// stage them. Each reaches both sides (see Collider.h): the trigger's side
@@ -36,6 +38,10 @@ class PhysicsSystem : public EngineSystem {
   void deliverTriggerExit(Collider& trigger, Collider& other);
   void deliverCollisionEnter(Collider& a, Collider& b);
   void deliverCollisionExit(Collider& a, Collider& b);
+
+  /// Takes up the collider's fields (shape, trigger) at the next sync; moves of its
+  /// object are taken up without being told.
+  void refresh(const Collider& collider);
 
  private:
   friend class Collider;

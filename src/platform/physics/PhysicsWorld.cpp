@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <set>
 
 namespace dl {
@@ -79,6 +80,7 @@ constexpr float kSpringRate = 90.0f;   // per unit of carried mass: about 1.5 Hz
 constexpr float kDampingRate = 10.0f;  // about half of critical
 constexpr float kTyreFriction = 1.0f;
 constexpr float kSideGrip = 0.5f;      // share of sideways slip taken out per step
+constexpr float kLineGrip = 0.8f;      // most of a tyre's grip that holding the line takes
 constexpr float kRollingResistance = 0.015f;
 
 struct Vehicle {
@@ -172,7 +174,7 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (object == self_ || !ClosestConvexResultCallback::needsCollision(proxy)) return false;
     const Body* body = bodyOf(object);
-    return body && std::find(ignore_.begin(), ignore_.end(), body->id) == ignore_.end();
+    return body && body->desc.solid && std::find(ignore_.begin(), ignore_.end(), body->id) == ignore_.end();
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorld) override {
     btVector3 normal = normalInWorld ? result.m_hitNormalLocal
@@ -188,6 +190,22 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
   btVector3 dir_;
 };
 
+// A dynamic body that moves more than half its thickness in one step is swept
+// along its path, so a falling or speeding body cannot pass through thin ground.
+void sweepFastMotion(Body& body) {
+  btRigidBody* rb = body.rigid();
+  if (!body.dynamic() || body.desc.parts.empty()) {
+    rb->setCcdMotionThreshold(0);
+    return;
+  }
+  btVector3 lo, hi;
+  body.root()->getAabb(btTransform::getIdentity(), lo, hi);
+  btVector3 half = (hi - lo) * 0.5f;
+  float thinnest = std::max(std::min({half.x(), half.y(), half.z()}), 0.01f);
+  rb->setCcdMotionThreshold(thinnest);
+  rb->setCcdSweptSphereRadius(thinnest * 0.9f);
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -198,10 +216,14 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::map<BodyId, std::unique_ptr<Body>> bodies;
+  // The few bodies each step visits, so it need not walk them all.
+  std::vector<Body*> triggers, vehicles;
   BodyId nextId = 1;
   std::set<PairKey> triggerPairs;
   std::set<PairKey> collisionPairs;
   std::vector<ContactEvent> events;
+  LayerOf layerOf = nullptr;
+  mutable std::optional<float> lowest;  // of the solid static bodies, until one changes
 
   Impl();
   ~Impl();
@@ -216,7 +238,7 @@ struct PhysicsWorld::Impl {
   void dropPairs(BodyId id);
   void wakeTouching(const btCollisionObject* object);
   bool castRay(Vec3 origin, Vec3 dir, float length, std::uint32_t mask, const btCollisionObject* skip,
-               RayHit& hit) const;
+               bool solidOnly, RayHit& hit) const;
   bool rayBody(const Body& body, Vec3 origin, Vec3 dir, float length, std::uint32_t mask, RayHit& hit) const;
   bool rayMesh(const Body& body, Vec3 origin, Vec3 dir, float length, RayHit& hit) const;
   void driveVehicles(float dt);
@@ -232,11 +254,13 @@ struct PhysicsWorld::Impl {
 namespace {
 
 // Contacts involving triggers are found by the trigger pass; solving them would
-// only waste narrow-phase time.
+// only waste narrow-phase time. Bodies that others pass through still touch them
+// (and raise collisions), though the solver never pushes them apart.
 void solidPairsOnly(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
   auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  if (!a->hasContactResponse() || !b->hasContactResponse()) return;
+  auto ghost = [](const btCollisionObject* o) { return o->getInternalType() == btCollisionObject::CO_GHOST_OBJECT; };
+  if (ghost(a) || ghost(b)) return;
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
@@ -332,8 +356,10 @@ void PhysicsWorld::Impl::configure(Body& body) {
     body.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
     return;
   }
-  int flags = rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
-  rb->setCollisionFlags(body.desc.kinematic ? flags | btCollisionObject::CF_KINEMATIC_OBJECT : flags);
+  int flags = rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  if (body.desc.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (!body.desc.solid) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  rb->setCollisionFlags(flags);
   rb->setFlags(body.desc.gravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
   btVector3 inertia(0, 0, 0);
   if (body.dynamic()) {
@@ -345,6 +371,7 @@ void PhysicsWorld::Impl::configure(Body& body) {
   }
   rb->setMassProps(body.dynamic() ? body.desc.mass : 0, inertia);
   rb->updateInertiaTensor();
+  sweepFastMotion(body);
   rb->setGravity(body.desc.gravity ? world.getGravity() : btVector3(0, 0, 0));
   if (body.desc.kinematic || body.vehicle) {
     rb->forceActivationState(DISABLE_DEACTIVATION);
@@ -371,6 +398,7 @@ void PhysicsWorld::Impl::rebuild(Body& body) {
   buildShapes(body);
   configure(body);
   attach(body);
+  lowest.reset();
 }
 
 void PhysicsWorld::Impl::dropPairs(BodyId id) {
@@ -406,7 +434,9 @@ BodyId PhysicsWorld::add(const BodyDesc& desc) {
   if (btRigidBody* rb = body->rigid()) rb->setInterpolationWorldTransform(rb->getWorldTransform());
   impl_->configure(*body);
   impl_->attach(*body);
+  impl_->lowest.reset();
   BodyId id = body->id;
+  if (desc.trigger) impl_->triggers.push_back(body.get());
   impl_->bodies.emplace(id, std::move(body));
   return id;
 }
@@ -418,7 +448,10 @@ void PhysicsWorld::remove(BodyId id) {
   if (!body->dynamic()) impl_->wakeTouching(body->object.get());
   impl_->detach(*body);
   impl_->dropPairs(id);
+  std::erase(impl_->triggers, body);
+  std::erase(impl_->vehicles, body);
   impl_->bodies.erase(id);
+  impl_->lowest.reset();
 }
 
 void PhysicsWorld::setParts(BodyId id, std::vector<ShapePart> parts) {
@@ -491,12 +524,23 @@ void PhysicsWorld::setPose(BodyId id, Vec3 position, Quat rotation) {
   }
   impl_->world.updateSingleAabb(body->object.get());
   // Kinematic bodies wake what they touch by themselves; static ones do not.
-  if (body->group() == kStaticGroup) impl_->wakeTouching(body->object.get());
+  if (body->group() == kStaticGroup) {
+    impl_->wakeTouching(body->object.get());
+    impl_->lowest.reset();
+  }
 }
 
 Vec3 PhysicsWorld::position(BodyId id) const {
   Body* body = impl_->find(id);
   return body ? fromBt(body->object->getWorldTransform().getOrigin()) : Vec3{};
+}
+
+float PhysicsWorld::heightAboveBottom(BodyId id) const {
+  Body* body = impl_->find(id);
+  if (!body) return 0;
+  btVector3 lo, hi;
+  body->object->getCollisionShape()->getAabb(body->object->getWorldTransform(), lo, hi);
+  return body->object->getWorldTransform().getOrigin().y() - lo.y();
 }
 
 Quat PhysicsWorld::rotation(BodyId id) const {
@@ -538,8 +582,7 @@ void PhysicsWorld::step(float dt) {
 const std::vector<ContactEvent>& PhysicsWorld::events() const { return impl_->events; }
 
 void PhysicsWorld::Impl::collectTriggerDistances(Distances& out) {
-  for (auto& [id, body] : bodies) {
-    if (!body->desc.trigger) continue;
+  for (Body* body : triggers) {
     auto* ghost = static_cast<btGhostObject*>(body->object.get());
     for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
       const Body* other = bodyOf(ghost->getOverlappingObject(i));
@@ -585,21 +628,45 @@ void PhysicsWorld::Impl::updatePairs(std::set<PairKey>& pairs, const Distances& 
   pairs = std::move(next);
 }
 
+void PhysicsWorld::setLayerSource(LayerOf layerOf) { impl_->layerOf = layerOf; }
+
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask,
                            RayHit& hit) const {
   Vec3 dir = direction.normalized();
   if (dir == Vec3{} || !(maxDistance > 0)) return false;
-  return impl_->castRay(origin, dir, std::min(maxDistance, 1e5f), layerMask, nullptr, hit);
+  return impl_->castRay(origin, dir, std::min(maxDistance, 1e5f), layerMask, nullptr, false, hit);
+}
+
+bool PhysicsWorld::groundAt(Vec3 point, BodyId except, RayHit& hit) const {
+  constexpr float kHigh = 1e4f;
+  Body* self = impl_->find(except);
+  return impl_->castRay({point.x, kHigh, point.z}, {0, -1, 0}, 2 * kHigh, ~0u, self ? self->object.get() : nullptr,
+                        true, hit);
+}
+
+float PhysicsWorld::lowestGround() const {
+  if (impl_->lowest) return *impl_->lowest;
+  float lowest = 0;
+  bool found = false;
+  for (const auto& [id, body] : impl_->bodies) {
+    if (body->group() != kStaticGroup || !body->desc.solid) continue;
+    btVector3 lo, hi;
+    body->object->getCollisionShape()->getAabb(body->object->getWorldTransform(), lo, hi);
+    lowest = found ? std::min(lowest, lo.y()) : lo.y();
+    found = true;
+  }
+  impl_->lowest = lowest;
+  return lowest;
 }
 
 bool PhysicsWorld::Impl::castRay(Vec3 origin, Vec3 dir, float length, std::uint32_t mask,
-                                 const btCollisionObject* skip, RayHit& hit) const {
+                                 const btCollisionObject* skip, bool solidOnly, RayHit& hit) const {
   RayCandidates candidates(toBt(origin), toBt(origin + dir * length));
   broadphase.rayTest(toBt(origin), toBt(origin + dir * length), candidates);
   bool found = false;
   for (const btCollisionObject* object : candidates.objects) {
     const Body* body = bodyOf(object);
-    if (object == skip || !body) continue;
+    if (object == skip || !body || (solidOnly && !body->desc.solid)) continue;
     RayHit candidate;
     if (rayBody(*body, origin, dir, found ? hit.distance : length, mask, candidate)) {
       hit = candidate;
@@ -623,7 +690,10 @@ bool PhysicsWorld::Impl::rayMesh(const Body& body, Vec3 origin, Vec3 dir, float 
 
 bool PhysicsWorld::Impl::rayBody(const Body& body, Vec3 origin, Vec3 dir, float length, std::uint32_t mask,
                                  RayHit& hit) const {
-  auto onMask = [mask](const ShapePart& part) { return (mask >> (part.layer & 31)) & 1u; };
+  auto onMask = [this, mask](const ShapePart& part) {
+    int layer = layerOf && part.user ? layerOf(part.user) : part.layer;
+    return (mask >> (layer & 31)) & 1u;
+  };
   const auto& parts = body.desc.parts;
   if (body.exactMesh) return onMask(parts[0]) && rayMesh(body, origin, dir, length, hit);
   bool found = false;
@@ -701,6 +771,7 @@ void PhysicsWorld::addVehicle(BodyId id, const VehicleDesc& desc) {
     }
   }
   body->vehicle = std::move(vehicle);
+  impl_->vehicles.push_back(body);
   impl_->configure(*body);
 }
 
@@ -708,6 +779,7 @@ void PhysicsWorld::removeVehicle(BodyId id) {
   Body* body = impl_->find(id);
   if (!body || !body->vehicle) return;
   body->vehicle.reset();
+  std::erase(impl_->vehicles, body);
   impl_->configure(*body);
 }
 
@@ -724,8 +796,8 @@ float PhysicsWorld::vehicleSpeed(BodyId id) const {
 }
 
 void PhysicsWorld::Impl::driveVehicles(float dt) {
-  for (auto& [id, body] : bodies) {
-    if (!body->vehicle || !body->dynamic()) continue;
+  for (Body* body : vehicles) {
+    if (!body->dynamic()) continue;
     for (int wheel = 0; wheel < 4; ++wheel) {
       WheelContact contact;
       if (castWheel(*body, wheel, contact)) pushWheel(*body, wheel, contact, dt);
@@ -738,7 +810,7 @@ bool PhysicsWorld::Impl::castWheel(const Body& body, int wheel, WheelContact& co
   const btTransform& t = body.object->getWorldTransform();
   btVector3 from = t * car.anchors[wheel];
   RayHit ground;
-  if (!castRay(fromBt(from), fromBt(-t.getBasis().getColumn(1)), car.reach, ~0u, body.object.get(), ground)) {
+  if (!castRay(fromBt(from), fromBt(-t.getBasis().getColumn(1)), car.reach, ~0u, body.object.get(), true, ground)) {
     return false;
   }
   contact.anchor = from;
@@ -773,10 +845,14 @@ void PhysicsWorld::Impl::pushWheel(const Body& body, int wheel, const WheelConta
   float drive = front ? 0.0f : car.input.engineForce;
   float stopping = std::min(car.input.brakeForce + kRollingResistance * spring, std::fabs(along) * carried / dt);
   drive -= std::copysign(stopping, along);
+  // The tyre holds its line first and drives or brakes with the grip left over,
+  // so full throttle in a bend never lets the rear step out; a share of the grip
+  // always stays for driving, so a car turning hard still gets going.
   float grip = kTyreFriction * spring;
-  float total = std::sqrt(drive * drive + sideways * sideways);
-  float scale = total > grip ? grip / total : 1.0f;
-  rb.applyForce((heading * drive + side * sideways) * scale, lever);
+  sideways = std::clamp(sideways, -kLineGrip * grip, kLineGrip * grip);
+  float spare = std::sqrt(std::max(grip * grip - sideways * sideways, 0.0f));
+  drive = std::clamp(drive, -spare, spare);
+  rb.applyForce(heading * drive + side * sideways, lever);
 }
 
 }  // namespace dl

@@ -40,6 +40,8 @@ struct BodyDesc {
   /// Overlaps only, no contact response. A trigger marked kinematic is one that
   /// rides on a moving body, which lets it meet static colliders.
   bool trigger = false;
+  /// False: bodies pass through it (a bush), while ray casts still find it.
+  bool solid = true;
   bool gravity = true;
   Vec3 position;
   Quat rotation;
@@ -104,6 +106,8 @@ class PhysicsWorld {
 
   void setPose(BodyId body, Vec3 position, Quat rotation);
   Vec3 position(BodyId body) const;
+  /// How far the body's origin stands above the bottom of its bounding box.
+  float heightAboveBottom(BodyId body) const;
   Quat rotation(BodyId body) const;
   Vec3 velocity(BodyId body) const;
   void setVelocity(BodyId body, Vec3 velocity);
@@ -111,6 +115,17 @@ class PhysicsWorld {
   /// Advances the simulation and refreshes events().
   void step(float dt);
   const std::vector<ContactEvent>& events() const;
+
+  /// Where ray casts read a part's layer at the time of the cast, from its `user`
+  /// (parts without one keep the layer they were given).
+  using LayerOf = int (*)(const void* user);
+  void setLayerSource(LayerOf layerOf);
+
+  /// The highest solid surface at the point's x and z, whatever its height,
+  /// passing through `except`.
+  bool groundAt(Vec3 point, BodyId except, RayHit& hit) const;
+  /// Lowest point of the solid static bodies; 0 while there are none.
+  float lowestGround() const;
 
   /// Nearest non-trigger hit along the ray among parts whose layer is in `layerMask`.
   bool raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask,
