@@ -124,6 +124,63 @@ def lion():
     return out
 
 
+def engine():
+    """One second of idling engine that loops without a seam: firing pulses at a
+    whole number of cycles per second, with a rough edge. The car raises its pitch
+    with its speed."""
+    rng = random.Random(11)
+    out, rough = [], 0.0
+    for i in range(RATE):
+        t = i / RATE
+        rough += 0.08 * (rng.uniform(-1, 1) - rough)
+        firing = math.sin(2 * math.pi * 30 * t)
+        pulse = max(0.0, firing) ** 3
+        out.append(0.6 * pulse + 0.25 * math.sin(2 * math.pi * 60 * t) + 0.15 * math.sin(2 * math.pi * 90 * t) + 0.4 * rough)
+    return out
+
+
+def tyres():
+    """Tyres rolling on grit: one second of low rumble that loops."""
+    rng = random.Random(13)
+    out, low, lower = [], 0.0, 0.0
+    for i in range(RATE):
+        low += 0.15 * (rng.uniform(-1, 1) - low)
+        lower += 0.02 * (low - lower)
+        out.append(0.5 * low + 1.5 * lower)
+    # fade the last samples into the first so the loop does not click
+    n = 400
+    for i in range(n):
+        w = i / n
+        out[RATE - n + i] = out[RATE - n + i] * (1 - w) + out[i] * w
+    return out
+
+
+def footstep():
+    """A step on dry ground: a soft thud with a crunch."""
+    crunch = noise_burst(0.18, 0.03, seed=17, volume=0.7)
+    thud = [0.8 * math.sin(2 * math.pi * 70 * i / RATE) * math.exp(-i / (RATE * 0.025)) for i in range(len(crunch))]
+    return [a + b for a, b in zip(crunch, thud)]
+
+
+def hit():
+    """A blow landing on an animal or a rock: a short, dull smack."""
+    smack = noise_burst(0.25, 0.02, seed=19, volume=1.2)
+    body = [0.7 * math.sin(2 * math.pi * 120 * i / RATE) * math.exp(-i / (RATE * 0.04)) for i in range(len(smack))]
+    return [a + b for a, b in zip(smack, body)]
+
+
+def swish():
+    """A knife, a hammer or an arrow cutting the air."""
+    rng = random.Random(23)
+    out, low = [], 0.0
+    seconds = 0.22
+    for i in range(int(seconds * RATE)):
+        t = i / RATE
+        low += 0.5 * (rng.uniform(-1, 1) - low)
+        out.append(0.6 * low * math.sin(math.pi * t / seconds) ** 2)
+    return out
+
+
 MUSIC = {
     "MusicOnFoot": song(100, 2, [("A", "C", "E"), ("F", "A", "C")],
                         [(0, "E5", 1), (1, "D5", 1), (2, "C5", 1.5), (3.5, "A4", 0.5), (4, "C5", 1), (5, "A4", 1),
@@ -136,7 +193,8 @@ MUSIC = {
                       (6, "G4", 2)]),
 }
 
-CLIPS = {"Click": click, "ShotgunBang": shotgun, "DeerCall": deer, "LionRoar": lion}
+CLIPS = {"Click": click, "ShotgunBang": shotgun, "DeerCall": deer, "LionRoar": lion, "Engine": engine,
+         "Tyres": tyres, "Footstep": footstep, "Hit": hit, "Swish": swish}
 
 
 def write(name, samples):

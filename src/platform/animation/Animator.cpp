@@ -6,6 +6,8 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Registration.h"
+#include "platform/StableSort.h"
 
 namespace dl {
 
@@ -46,6 +48,24 @@ void Animator::start() {
   }
   if (!defaultState.empty() && indexOf(defaultState) == kNone)
     Log::write(object().path() + " has no animator state " + defaultState + " to start in");
+  bindModel();
+}
+
+// A state that plays a clip of the model lasts as long as the clip.
+void Animator::bindModel() {
+  if (!model) return;
+  pose_.bind(object(), *model);
+  for (AnimatorState& s : states) {
+    if (s.clip.empty()) continue;
+    if (const ModelAnimation* a = model->animation(s.clip)) s.length = a->duration;
+    else Log::write(object().path() + ": animator state " + s.name + " plays " + s.clip + ", which " + model->name + " lacks");
+  }
+}
+
+void Animator::pose() {
+  if (!pose_.model() || current_ == kNone) return;
+  if (const ModelAnimation* a = pose_.model()->animation(states[current_].clip))
+    pose_.apply(*a, static_cast<float>(std::min(time_, static_cast<double>(a->duration))));
 }
 
 void Animator::update() {
@@ -57,6 +77,7 @@ void Animator::update() {
   }
   followFlags();
   advance(Time::deltaTime());
+  pose();
 }
 
 void Animator::onDisable() {
@@ -90,8 +111,7 @@ void Animator::enter(size_t index) {
   const auto& events = states[index].events;
   order_.resize(events.size());
   std::iota(order_.begin(), order_.end(), size_t{0});
-  std::stable_sort(order_.begin(), order_.end(),
-                   [&](size_t a, size_t b) { return events[a].time < events[b].time; });
+  stableSort(order_, [&](size_t a, size_t b) { return events[a].time < events[b].time; });
 }
 
 // Fires the current state's events due by `t`; false if one of them moved the
@@ -133,7 +153,8 @@ void Animator::advance(double dt) {
 DL_COMPONENT(Animator) {
   cls.field("states", &Animator::states)
       .field("defaultState", &Animator::defaultState)
-      .field("keepStateOnDisable", &Animator::keepStateOnDisable);
+      .field("keepStateOnDisable", &Animator::keepStateOnDisable)
+      .field("model", &Animator::model);
 }
 
 }  // namespace dl

@@ -21,6 +21,9 @@
 //   on every cycle.
 // - Disabling the animator or its object forgets its flags and state, and it begins
 //   again from the default state, unless keepStateOnDisable is set.
+// - With a `model` (assets/models/<name>.glb), a state that names a `clip` of it
+//   plays that clip (see ModelPose) and lasts as long as the clip: its events at
+//   its length fire as the clip ends.
 #include <limits>
 #include <map>
 #include <string>
@@ -28,6 +31,8 @@
 
 #include "platform/Component.h"
 #include "platform/FieldTypes.h"
+#include "platform/animation/ModelPose.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace dl {
 
@@ -41,6 +46,7 @@ struct AnimatorState {
   std::string name;
   float length = 0;
   bool loop = false;
+  std::string clip;
   std::map<std::string, bool> when;
   std::vector<AnimationEvent> events;
 };
@@ -58,7 +64,8 @@ struct StructFields<AnimatorState> {
   static constexpr const char* name = "animator state";
   static constexpr auto members =
       std::tuple{Member{"name", &AnimatorState::name, true}, Member{"length", &AnimatorState::length},
-                 Member{"loop", &AnimatorState::loop}, Member{"when", &AnimatorState::when},
+                 Member{"loop", &AnimatorState::loop}, Member{"clip", &AnimatorState::clip},
+                 Member{"when", &AnimatorState::when},
                  Member{"events", &AnimatorState::events}};
 };
 
@@ -67,6 +74,7 @@ class Animator : public Component {
   std::vector<AnimatorState> states;
   std::string defaultState;
   bool keepStateOnDisable = false;
+  const Model* model = nullptr;
 
   void setBool(const std::string& name, bool value) { bools_[name] = value; }
   /// False for a flag never set.
@@ -92,6 +100,8 @@ class Animator : public Component {
   void enter(size_t index);
   void advance(double dt);
   bool fireUpTo(double t);
+  void bindModel();
+  void pose();
   size_t indexOf(const std::string& name) const;
 
   std::map<std::string, bool> bools_;
@@ -101,6 +111,7 @@ class Animator : public Component {
   std::vector<size_t> order_;  // the current state's events by time
   size_t nextEvent_ = 0;
   unsigned entries_ = 0;       // tells an event that moved the animator elsewhere
+  ModelPose pose_;
 };
 
 }  // namespace dl

@@ -12,6 +12,7 @@ namespace dl {
 namespace {
 AudioBackend* g_backend = nullptr;
 double now() { return Engine::current().unscaledTime(); }
+constexpr float kLowestPitch = 0.05f;
 }  // namespace
 
 void AudioSource::setBackend(AudioBackend* backend) { g_backend = backend; }
@@ -26,13 +27,13 @@ bool AudioSource::canPlay() const {
 void AudioSource::play() {
   if (!clip || !canPlay()) return;
   clipPlaying_ = true;
-  clipEnds_ = now() + WavLength::of(*clip);
+  clipEnds_ = now() + WavLength::of(*clip) / std::max(pitch, kLowestPitch);
   if (g_backend) g_backend->play(*this, *clip, false);
 }
 
 void AudioSource::playOneShot(const AudioClip* once) {
   if (!once || !canPlay()) return;
-  oneShotsEnd_ = std::max(oneShotsEnd_, now() + WavLength::of(*once));
+  oneShotsEnd_ = std::max(oneShotsEnd_, now() + WavLength::of(*once) / std::max(pitch, kLowestPitch));
   if (g_backend) g_backend->play(*this, *once, true);
 }
 
@@ -48,6 +49,21 @@ bool AudioSource::isPlaying() const {
   return (clipPlaying_ && (loop || now() < clipEnds_)) || now() < oneShotsEnd_;
 }
 
+void AudioSource::playClipAt(const AudioClip* clip, Vec3 position, float volume, float maxDistance) {
+  if (!clip) return;
+  Engine& engine = Engine::current();
+  Object* emitter = engine.createObject("One-shot sound");
+  emitter->setPosition(position);
+  auto* source = emitter->addComponent<AudioSource>();
+  source->playOnAwake = false;
+  source->spatial = true;
+  source->volume = volume;
+  source->maxDistance = maxDistance;
+  source->clip = clip;
+  source->play();
+  engine.destroy(emitter, static_cast<float>(WavLength::of(*clip)) + 0.1f);
+}
+
 void AudioSource::onEnable() {
   if (playOnAwake) play();
 }
@@ -59,6 +75,10 @@ DL_COMPONENT(AudioSource) {
       .field("volume", &AudioSource::volume)
       .field("loop", &AudioSource::loop)
       .field("playOnAwake", &AudioSource::playOnAwake)
+      .field("pitch", &AudioSource::pitch)
+      .field("spatial", &AudioSource::spatial)
+      .field("minDistance", &AudioSource::minDistance)
+      .field("maxDistance", &AudioSource::maxDistance)
       .op("Play", &AudioSource::play)
       .op("Stop", &AudioSource::stop);
 }

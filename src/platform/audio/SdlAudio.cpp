@@ -47,7 +47,7 @@ SdlAudio::SdlAudio() {
   SDL_AudioSpec want{};
   want.freq = kSampleRate;
   want.format = AUDIO_S16SYS;
-  want.channels = 1;
+  want.channels = 2;
   want.samples = 512;
   want.callback = &SdlAudio::callback;
   want.userdata = this;
@@ -66,7 +66,19 @@ SdlAudio::~SdlAudio() {
 
 void SdlAudio::callback(void* self, unsigned char* stream, int bytes) {
   auto* audio = static_cast<SdlAudio*>(self);
-  audio->mixer_.mix(reinterpret_cast<std::int16_t*>(stream), static_cast<size_t>(bytes) / sizeof(std::int16_t));
+  audio->mixer_.mix(reinterpret_cast<std::int16_t*>(stream), static_cast<size_t>(bytes) / (2 * sizeof(std::int16_t)));
+}
+
+AudioMixer::VoiceSettings SdlAudio::settingsOf(const AudioSource& source, const AudioListener& listener) {
+  AudioMixer::VoiceSettings settings;
+  float volume = source.volume;
+  settings.gains = source.spatial ? listener.hear(source.object().position(), source.minDistance, source.maxDistance)
+                                  : EarGains{};
+  settings.gains.left *= volume;
+  settings.gains.right *= volume;
+  settings.pitch = source.pitch;
+  settings.loop = source.loop;
+  return settings;
 }
 
 AudioMixer::Samples SdlAudio::samples(const AudioClip& clip) {
@@ -80,7 +92,7 @@ void SdlAudio::play(const AudioSource& source, const AudioClip& clip, bool oneSh
   AudioMixer::Samples clipSamples = samples(clip);
   playing_[&source] = &source;
   SDL_LockAudioDevice(device_);
-  mixer_.play(&source, std::move(clipSamples), oneShot, source.loop, source.volume);
+  mixer_.play(&source, std::move(clipSamples), oneShot, settingsOf(source, listener_));
   SDL_UnlockAudioDevice(device_);
 }
 
@@ -92,13 +104,14 @@ void SdlAudio::stop(const AudioSource& source) {
   SDL_UnlockAudioDevice(device_);
 }
 
-void SdlAudio::update() {
+void SdlAudio::update(const AudioListener& listener) {
+  listener_ = listener;
   if (!device_) return;
   SDL_LockAudioDevice(device_);
   for (auto it = playing_.begin(); it != playing_.end();) {
     const AudioSource* source = it->second.get();
     if (source && mixer_.voiceCount(it->first) > 0) {
-      mixer_.update(it->first, source->volume, source->loop);
+      mixer_.update(it->first, settingsOf(*source, listener_));
       ++it;
     } else {
       mixer_.stop(it->first);

@@ -1,14 +1,15 @@
 #pragma once
 // Makes audio sources audible through the SDL audio device: clips are read from
 // their WAV files (any format SDL reads), converted once to the mixer's mono
-// 22 kHz and mixed in the device's callback. Without an audio device the game
-// runs silent.
+// 22 kHz and mixed to stereo in the device's callback, spatial sources placed
+// around the listener. Without an audio device the game runs silent.
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/Handle.h"
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioMixer.h"
 
 namespace dl {
@@ -25,8 +26,11 @@ class SdlAudio : public AudioBackend {
   bool isOpen() const { return device_ != 0; }
   void play(const AudioSource& source, const AudioClip& clip, bool oneShot) override;
   void stop(const AudioSource& source) override;
-  /// Once a frame: passes on volume and loop changes and forgets sources that are gone.
-  void update();
+  /// Once a frame, with the view's pose: passes on where the sources are, their
+  /// volume, pitch and loop changes, and forgets sources that are gone.
+  void update(const AudioListener& listener);
+  /// A source's gains and pitch as the mixer wants them, heard by `listener`.
+  static AudioMixer::VoiceSettings settingsOf(const AudioSource& source, const AudioListener& listener);
 
  private:
   AudioMixer::Samples samples(const AudioClip& clip);
@@ -34,6 +38,7 @@ class SdlAudio : public AudioBackend {
 
   unsigned device_ = 0;
   AudioMixer mixer_;
+  AudioListener listener_;
   std::map<const AudioClip*, AudioMixer::Samples> clips_;
   std::map<const AudioSource*, Ref<const AudioSource>> playing_;
 };

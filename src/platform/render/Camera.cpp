@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Registration.h"
+#include "platform/StableSort.h"
 
 namespace dl {
 
@@ -12,7 +13,7 @@ std::vector<Camera*> Camera::drawOrder() {
   Engine::current().forEachComponent([&](Component& c) {
     if (auto* camera = dynamic_cast<Camera*>(&c)) out.push_back(camera);
   });
-  std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  stableSort(out, [](Camera* a, Camera* b) { return a->depth < b->depth; });
   return out;
 }
 
@@ -21,7 +22,8 @@ DL_COMPONENT(Camera) {
       .field("near", &Camera::nearClip)
       .field("far", &Camera::farClip)
       .field("backgroundColor", &Camera::backgroundColor)
-      .field("depth", &Camera::depth);
+      .field("depth", &Camera::depth)
+      .field("cullingMask", &Camera::cullingMask);
 }
 
 }  // namespace dl

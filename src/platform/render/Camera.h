@@ -16,6 +16,10 @@ class Camera : public Component {
   float farClip = 1000;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
   int depth = 0;
+  /// The layers it draws, one bit a layer (bit 8 for layer 8); -1 draws them all.
+  /// The player's view leaves out the hands' layer, which the weapon camera
+  /// alone draws, so what the hands hold never sinks into the world.
+  int cullingMask = -1;
 
   /// The active, enabled cameras, lowest depth first; equal depths keep scene order.
   static std::vector<Camera*> drawOrder();

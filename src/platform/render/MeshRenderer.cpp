@@ -2,11 +2,55 @@
 
 namespace dl {
 
+void FieldTraits<const Model*>::read(const Model*& v, const nlohmann::json& j, ReferenceResolver& r) {
+  if (j.is_null()) {
+    v = nullptr;
+    return;
+  }
+  if (!j.is_string()) detail::wrongType("model name", j);
+  try {
+    v = r.model(j.get<std::string>());
+  } catch (const ModelError& e) {
+    throw FieldError(e.what());
+  }
+  if (!v) throw FieldError("no model " + j.get<std::string>());
+}
+
+nlohmann::json FieldTraits<const Model*>::write(const Model* const& v) {
+  return v ? nlohmann::json(v->name) : nlohmann::json(nullptr);
+}
+
+std::vector<NodeTransform>& MeshRenderer::pose() {
+  if (posed_ != model) {
+    pose_ = model ? model->restPose() : std::vector<NodeTransform>{};
+    posed_ = model;
+  }
+  return pose_;
+}
+
+bool MeshRenderer::setNodeTransform(const std::string& node, const NodeTransform& transform) {
+  int i = model ? model->node(node) : -1;
+  if (i < 0) return false;
+  pose()[static_cast<size_t>(i)] = transform;
+  return true;
+}
+
+NodeTransform MeshRenderer::nodeTransform(const std::string& node) const {
+  int i = model ? model->node(node) : -1;
+  if (i < 0) return {};
+  auto index = static_cast<size_t>(i);
+  return posed_ == model && index < pose_.size() ? pose_[index] : model->nodes[index].rest;
+}
+
 DL_COMPONENT(MeshRenderer) {
   cls.field("shape", &MeshRenderer::shape)
-      .field("mesh", &MeshRenderer::mesh)
+      .field("model", &MeshRenderer::model)
       .field("color", &MeshRenderer::color)
-      .field("size", &MeshRenderer::size);
+      .field("size", &MeshRenderer::size)
+      .field("texture", &MeshRenderer::texture)
+      .field("textureTile", &MeshRenderer::textureTile)
+      .field("worldTexture", &MeshRenderer::worldTexture)
+      .field("castShadows", &MeshRenderer::castShadows);
 }
 
 }  // namespace dl

@@ -1,13 +1,22 @@
 #pragma once
-// Draws its object as a simple shape of `size` (metres, before the object's scale)
-// centred on the object, or, when `mesh` names a model file under resources/, as
-// that model. Shapes are what the renderer builds itself: a unit box, sphere,
-// capsule and cylinder, and a flat plane on the object's x-z plane.
+// Draws its object: as its `model` (assets/models/<name>.glb, at the model's own
+// size and in its own materials) when it names one, or else as a simple shape of
+// `size` (metres, before the object's scale) centred on the object, in `color`.
+// Shapes are what the renderer builds itself: a unit box, sphere, capsule and
+// cylinder, and a flat plane on the object's x-z plane; they serve colliders'
+// stand-ins and debugging. A `texture` covers a shape (ground, road) in place of
+// its colour, which stays the shape's colour on the minimap, repeating
+// every `textureTile` metres along the object's own x and z, or along the world's
+// with `worldTexture`, so that grounds laid side by side join without a seam.
+// Ground and road slabs set `castShadows` off: they only take shadows, and
+// drawing them into the sun's shadow map would cost the most for nothing.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/FieldTypes.h"
+#include "platform/render/Model.h"
 
 namespace dl {
 
@@ -16,12 +25,39 @@ inline constexpr std::array kMeshShapeNames{"box", "sphere", "capsule", "cylinde
 template <>
 struct FieldTraits<MeshShape> : NamedEnumTraits<MeshShape, kMeshShapeNames> {};
 
+/// A model named in scene data; a missing or malformed file refuses the scene.
+template <>
+struct FieldTraits<const Model*> {
+  static constexpr const char* name = "model";
+  static void read(const Model*& v, const nlohmann::json& j, ReferenceResolver& r);
+  static nlohmann::json write(const Model* const& v);
+  static void copy(const Model*& to, const Model* const& from, const CopyMap&) { to = from; }
+};
+
 class MeshRenderer : public Component {
  public:
   MeshShape shape = MeshShape::Box;
-  std::string mesh;
+  const Model* model = nullptr;
   Color color;
   Vec3 size{1, 1, 1};
+  const Picture* texture = nullptr;
+  float textureTile = 4;
+  bool worldTexture = false;
+  bool castShadows = true;
+
+  /// Moves one node of the model away from its rest (a wheel turning, a door
+  /// swinging); false when the model has no node of that name.
+  bool setNodeTransform(const std::string& node, const NodeTransform& transform);
+  /// The node's transform in the current pose (its rest until moved).
+  NodeTransform nodeTransform(const std::string& node) const;
+  /// Every node's transform, for the animator to play clips into; starts at rest.
+  std::vector<NodeTransform>& pose();
+  /// The pose as drawn: empty while nothing has moved the model from its rest.
+  const std::vector<NodeTransform>& currentPose() const { return pose_; }
+
+ private:
+  std::vector<NodeTransform> pose_;
+  const Model* posed_ = nullptr;
 };
 
 }  // namespace dl

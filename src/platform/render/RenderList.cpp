@@ -30,13 +30,15 @@ LightInstance lightOf(const Light& light, const Mat4& world) {
 
 void RenderList::gather(const Engine& engine) {
   shapes.clear();
+  models.clear();
   lights.clear();
   cameras.clear();
   for (Scene* scene : engine.loadedScenes())
     for (size_t i = 0; i < scene->rootCount(); ++i) visit(*scene->root(i), Mat4{});
   for (Camera* c : screenCameras()) {
     const Object& o = c->object();
-    cameras.push_back({o.position(), o.rotation(), c->fieldOfView, c->nearClip, c->farClip, c->backgroundColor});
+    cameras.push_back(
+        {o.position(), o.rotation(), c->fieldOfView, c->nearClip, c->farClip, c->backgroundColor, c->cullingMask});
   }
 }
 
@@ -45,16 +47,18 @@ void RenderList::visit(const Object& object, const Mat4& parentWorld) {
   Mat4 world = parentWorld * Mat4::trs(object.localPosition(), object.localRotation(), object.localScale());
   for (auto& c : object.components()) {
     if (!c->enabled()) continue;
-    if (auto* renderer = dynamic_cast<const MeshRenderer*>(c.get())) addShape(*renderer, world);
+    if (auto* renderer = dynamic_cast<const MeshRenderer*>(c.get()))
+      renderer->model ? addModel(*renderer, world, object.layer) : addShape(*renderer, world, object.layer);
     else if (auto* light = dynamic_cast<const Light*>(c.get()); light && light->intensity > 0)
       lights.push_back(lightOf(*light, world));
   }
   for (size_t i = 0; i < object.childCount(); ++i) visit(*object.child(i), world);
 }
 
-void RenderList::addShape(const MeshRenderer& renderer, const Mat4& world) {
+void RenderList::addShape(const MeshRenderer& renderer, const Mat4& world, int layer) {
   if (renderer.color.a <= 0) return;
   ShapeInstance s;
+  s.layer = layer;
   s.shape = renderer.shape;
   s.color = renderer.color;
   Vec3 size = renderer.size;
@@ -64,11 +68,36 @@ void RenderList::addShape(const MeshRenderer& renderer, const Mat4& world) {
     s.stretch = std::max(0.0f, size.y / width - 1) * 0.5f;
     size = {width, width, width};
   }
+  if (renderer.texture) {
+    s.texture = renderer.texture;
+    s.textureTile = std::max(renderer.textureTile, 0.01f);
+    s.worldTexture = renderer.worldTexture;
+  }
+  s.castsShadow = renderer.castShadows && s.shape != MeshShape::Plane;
   s.model = scaled(world, size);
   Vec3 x = s.model.column(0), y = s.model.column(1), z = s.model.column(2);
   s.centre = s.model.translation();
   s.radius = 0.5f * std::sqrt(x.sqrMagnitude() + y.sqrMagnitude() + z.sqrMagnitude()) + s.stretch * y.magnitude();
   shapes.push_back(s);
+}
+
+void RenderList::addModel(const MeshRenderer& renderer, const Mat4& world, int layer) {
+  const Model& model = *renderer.model;
+  const auto& pose = renderer.currentPose();
+  std::vector<Mat4> posed;
+  if (pose.size() == model.nodes.size()) posed = model.worldPose(pose);
+  for (size_t i = 0; i < model.nodes.size(); ++i) {
+    const ModelNode& node = model.nodes[i];
+    if (node.mesh < 0) continue;
+    const ModelMesh& mesh = model.meshes[static_cast<size_t>(node.mesh)];
+    ModelInstance m{&model, node.mesh, world * (posed.empty() ? node.restWorld : posed[i]), {}, 0,
+                    renderer.castShadows, layer};
+    Vec3 x = m.world.column(0), y = m.world.column(1), z = m.world.column(2);
+    float scale = std::sqrt(std::max({x.sqrMagnitude(), y.sqrMagnitude(), z.sqrMagnitude()}));
+    m.centre = m.world.transformPoint(mesh.centre);
+    m.radius = mesh.radius * scale;
+    models.push_back(m);
+  }
 }
 
 std::vector<Camera*> RenderList::screenCameras() {

@@ -1,7 +1,7 @@
 #pragma once
 // What one frame draws, gathered from the loaded scenes: every shown MeshRenderer
-// as an instance of its unit shape, every shining light, and the cameras that
-// draw to the screen.
+// as an instance of its unit shape or as the nodes of its model, every shining
+// light, and the cameras that draw to the screen.
 // Gathering is plain data work, so it runs (and is tested) without a window.
 #include <vector>
 
@@ -23,8 +23,24 @@ struct ShapeInstance {
   Mat4 model;
   Color color;
   float stretch = 0;  ///< Capsules: how far each round half sits from the middle, in model units.
+  int layer = 0;      ///< The object's render layer, 0..31.
   Vec3 centre;        ///< Bounding sphere, world space.
   float radius = 0;
+  const Picture* texture = nullptr;
+  float textureTile = 0;  ///< Metres a repeat; 0 for no texture.
+  bool worldTexture = false;
+  bool castsShadow = true;
+};
+
+/// One node of a model that has a mesh, where the frame draws it.
+struct ModelInstance {
+  const Model* model = nullptr;
+  int mesh = -1;  ///< Index into the model's meshes.
+  Mat4 world;
+  Vec3 centre;  ///< Bounding sphere, world space.
+  float radius = 0;
+  bool castsShadow = true;
+  int layer = 0;  ///< The object's render layer, 0..31.
 };
 
 struct LightInstance {
@@ -40,11 +56,15 @@ struct CameraView {
   Quat rotation;
   float fieldOfView = 60, nearClip = 0.3f, farClip = 1000;
   Color background;
+  int cullingMask = -1;
+
+  bool draws(int layer) const { return layer < 0 || layer > 31 || (static_cast<unsigned>(cullingMask) >> layer & 1u); }
 };
 
 class RenderList {
  public:
   std::vector<ShapeInstance> shapes;
+  std::vector<ModelInstance> models;
   std::vector<LightInstance> lights;
   std::vector<CameraView> cameras;  ///< In drawing order: the first clears the screen.
 
@@ -57,7 +77,8 @@ class RenderList {
 
  private:
   void visit(const Object& object, const Mat4& parentWorld);
-  void addShape(const MeshRenderer& renderer, const Mat4& world);
+  void addShape(const MeshRenderer& renderer, const Mat4& world, int layer);
+  void addModel(const MeshRenderer& renderer, const Mat4& world, int layer);
 };
 
 }  // namespace dl

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/EngineFixture.h"
+#include "platform/audio/AmbientCalls.h"
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/SdlAudio.h"
 #include "platform/audio/WavBytes.h"
 
 namespace dl::test {
@@ -137,6 +139,62 @@ TEST_F(AudioSourceTest, DestroyingAPlayingSourceTellsTheBackendItStopped) {
   engine().destroy(&door->object());
   runFrames(1);
   EXPECT_EQ(backend.events, (std::vector<std::string>{"Door play Creak", "Door stop"}));
+}
+
+
+TEST_F(AudioSourceTest, APitchedClipPlaysForItsLengthAtThatPitch) {
+  door->pitch = 2;
+  door->play();
+  runFrames(1, 0.2f);
+  EXPECT_TRUE(door->isPlaying());
+  runFrames(1, 0.1f);
+  EXPECT_FALSE(door->isPlaying());  // half a second at double speed is a quarter
+}
+
+TEST_F(AudioSourceTest, ASpatialSourceIsHeardFromItsPlaceAndAFlatOneInBothEarsAlike) {
+  AudioListener listener{{0, 0, 0}, Quat::identity()};
+  door->object().setPosition({-3, 0, 0});
+  door->volume = 0.5f;
+  door->pitch = 1.5f;
+  AudioMixer::VoiceSettings flat = SdlAudio::settingsOf(*door, listener);
+  EXPECT_FLOAT_EQ(flat.gains.left, 0.5f);
+  EXPECT_FLOAT_EQ(flat.gains.right, 0.5f);
+  EXPECT_FLOAT_EQ(flat.pitch, 1.5f);
+  door->spatial = true;
+  door->minDistance = 1;
+  AudioMixer::VoiceSettings placed = SdlAudio::settingsOf(*door, listener);
+  EXPECT_NEAR(placed.gains.left, 0.5f / 3, 1e-4);  // on the left, three times the near distance away
+  EXPECT_NEAR(placed.gains.right, 0, 1e-4);
+}
+
+TEST_F(AudioSourceTest, AClipPlayedAtAPointSoundsFromThereAndItsEmitterGoesAfterIt) {
+  auto emitters = [&] {
+    std::vector<AudioSource*> found;
+    engine().forEachComponent([&](Component& c) {
+      if (auto* s = dynamic_cast<AudioSource*>(&c); s && s->object().name == "One-shot sound") found.push_back(s);
+    });
+    return found;
+  };
+  AudioSource::playClipAt(clip("Creak"), {5, 0, 2});
+  EXPECT_EQ(backend.events, (std::vector<std::string>{"One-shot sound play Creak"}));
+  ASSERT_EQ(emitters().size(), 1u);
+  EXPECT_TRUE(emitters()[0]->spatial);
+  EXPECT_EQ(emitters()[0]->object().position(), (Vec3{5, 0, 2}));
+  runFrames(4, 0.2f);
+  EXPECT_TRUE(emitters().empty());
+}
+
+TEST_F(AudioSourceTest, AnAnimalCallsNowAndThenWithinItsIntervals) {
+  auto* calls = door->object().addComponent<AmbientCalls>();
+  calls->minInterval = 2;
+  calls->maxInterval = 3;
+  door->object().setActive(false);
+  door->object().setActive(true);
+  runFrames(100, 0.1f);  // ten seconds: three to five calls
+  size_t count = backend.events.size();
+  EXPECT_GE(count, 3u);
+  EXPECT_LE(count, 5u);
+  for (const auto& e : backend.events) EXPECT_EQ(e, "Door play Creak");
 }
 
 }  // namespace

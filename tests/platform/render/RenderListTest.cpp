@@ -16,7 +16,7 @@ void expectNear(Vec3 got, Vec3 want, float tolerance = 1e-4f) {
 
 constexpr const char* kYard = R"({"objects": [
   {"name": "Shed", "position": [10, 0, 0], "rotation": [0, 90, 0], "scale": [2, 2, 2], "children": [
-    {"name": "Door", "position": [0, 0, 1],
+    {"name": "Door", "position": [0, 0, 1], "layer": 3,
      "components": [{"type": "MeshRenderer", "size": [2, 1, 0.5], "color": [0.5, 0.2, 0.1, 1]}]},
     {"name": "Hidden", "active": false, "components": [{"type": "MeshRenderer"}]},
     {"name": "Switched", "components": [{"type": "MeshRenderer", "enabled": false}]},
@@ -25,7 +25,7 @@ constexpr const char* kYard = R"({"objects": [
   {"name": "Lamp", "position": [0, 5, 0], "rotation": [90, 0, 0],
    "components": [{"type": "Light", "lightType": "spot", "range": 12, "spotAngle": 40}]},
   {"name": "Off", "components": [{"type": "Light", "intensity": 0}]},
-  {"name": "Weapon", "components": [{"type": "Camera", "depth": 2}]},
+  {"name": "Weapon", "components": [{"type": "Camera", "depth": 2, "cullingMask": 8}]},
   {"name": "View", "position": [1, 2, 3], "components": [{"type": "Camera", "far": 400}]},
   {"name": "MapCamera", "components": [{"type": "Camera", "depth": 5}]},
   {"name": "Map", "components": [{"type": "Minimap", "mapCamera": "/MapCamera"}]}]})";
@@ -77,6 +77,18 @@ TEST_F(RenderListTest, ScreenCamerasDrawLowestDepthFirstWithoutTheMapCamera) {
   std::vector<std::string> names;
   for (Camera* c : RenderList::screenCameras()) names.push_back(c->object().name);
   EXPECT_EQ(names, (std::vector<std::string>{"View", "Weapon"}));
+}
+
+TEST_F(RenderListTest, ACameraDrawsOnlyTheLayersOfItsMask) {
+  EXPECT_EQ(list.shapes[0].layer, 3);
+  EXPECT_EQ(list.shapes[1].layer, 0);
+  const CameraView& view = list.cameras[0];
+  const CameraView& weapon = list.cameras[1];
+  EXPECT_TRUE(view.draws(0));
+  EXPECT_TRUE(view.draws(3));
+  EXPECT_TRUE(weapon.draws(3));
+  EXPECT_FALSE(weapon.draws(0));
+  EXPECT_FALSE(weapon.draws(9));
 }
 
 TEST_F(RenderListTest, GatheringAgainFollowsTheScene) {

@@ -1,0 +1,25 @@
+#pragma once
+// How much the renderer spends on a frame: the sun's shadow map (its size and how
+// far from the viewer it reaches), the multisampling of edges and how finely
+// round shapes are cut. Low keeps slow machines smooth; high is for fast ones.
+#include <array>
+#include <optional>
+#include <string>
+
+namespace dl {
+
+enum class Quality { Low, Medium, High };
+inline constexpr std::array kQualityNames{"low", "medium", "high"};
+
+struct RenderQuality {
+  int shadowSize = 2048;        ///< Texels along each side of the shadow map.
+  float shadowDistance = 80;    ///< Metres round the viewer that cast and take shadows.
+  int samples = 4;              ///< Multisampling of edges; 0 draws straight to the window.
+  float detailBias = 1;         ///< Above 1 cuts round shapes more coarsely at a distance.
+
+  static RenderQuality of(Quality q);
+  /// The quality of that name ("low", "medium", "high"), or nothing.
+  static std::optional<Quality> named(const std::string& name);
+};
+
+}  // namespace dl
