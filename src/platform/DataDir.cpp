@@ -38,4 +38,16 @@ std::filesystem::path defaultProgressStorePath() {
   return defaultDataDir() / kProgressStoreFileName;
 }
 
+std::filesystem::path installedAssetsDir(const std::filesystem::path& executable) {
+  std::filesystem::path assets = executable.parent_path().parent_path() / "share/games" / kAppDirName / "assets";
+  std::error_code error;
+  return std::filesystem::is_directory(assets / "scenes", error) ? assets : std::filesystem::path();
+}
+
+std::filesystem::path defaultAssetsDir() {
+  std::error_code error;
+  std::filesystem::path installed = installedAssetsDir(std::filesystem::read_symlink("/proc/self/exe", error));
+  return installed.empty() ? std::filesystem::path(DUSTLINE_ASSETS_DIR) : installed;
+}
+
 }  // namespace dl

@@ -6,6 +6,8 @@ namespace dl {
 
 /// File name of the progress store inside the data directory.
 inline constexpr const char* kProgressStoreFileName = "progress.db";
+/// File name of the game's log inside the data directory (the last runs beside it).
+inline constexpr const char* kLogFileName = "dustline.log";
 
 /// $XDG_DATA_HOME/dustline when XDG_DATA_HOME is set and absolute, else
 /// $HOME/.local/share/dustline. Not created here.
@@ -15,5 +17,12 @@ std::filesystem::path defaultDataDir();
 std::filesystem::path defaultCacheDir();
 /// defaultDataDir() / kProgressStoreFileName.
 std::filesystem::path defaultProgressStorePath();
+/// Where an installed game keeps its assets: EXE/../../share/games/dustline/assets (so
+/// /usr/games/dustline reads /usr/share/games/dustline/assets). Empty when that folder holds no
+/// scenes.
+std::filesystem::path installedAssetsDir(const std::filesystem::path& executable);
+/// The installed assets of the running executable, else the source tree's assets folder that
+/// the build was made from.
+std::filesystem::path defaultAssetsDir();
 
 }  // namespace dl
