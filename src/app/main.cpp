@@ -2,13 +2,18 @@
 // In a window, --scenario lets a script drive the run, and --screenshot with --frames
 // shows what the game draws after a number of frames.
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <iostream>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 #include "platform/DataDir.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
 #include "platform/Random.h"
+#include "platform/SceneLoader.h"
 #include "platform/SqliteStore.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/net/UrlOpener.h"
@@ -28,31 +33,43 @@ struct Options {
   dl::WindowOptions window;
 };
 
+// The log comes first, so that whatever the store meets on opening reaches the
+// terminal and the log file. A run on a memory store keeps no files at all.
 std::unique_ptr<dl::Store> openStore(const Options& o) {
+  dl::Log::setEcho(o.echoLog);
   if (o.memoryStore) return std::make_unique<dl::MemoryStore>();
   std::filesystem::path dir = o.dataDir.empty() ? dl::defaultDataDir() : std::filesystem::path(o.dataDir);
+  dl::Log::openFile(dir / dl::kLogFileName);
   return dl::SqliteStore::open(dir / dl::kProgressStoreFileName);
 }
 
 int runHeadless(const Options& o) {
   dl::UrlOpener::setHeadless(true);  // addresses are logged, never opened, and services stay offline
+  auto store = openStore(o);
   dl::Engine engine;
-  engine.setStore(openStore(o));
-  dl::Log::setEcho(o.echoLog);
+  engine.setStore(std::move(store));
   if (!o.scenario.empty()) {
+    if (!o.sceneFile.empty()) {  // the script plays on this scene, as it does in the window
+      try {
+        engine.loadSceneNow(o.sceneFile, engine.buildIndexOf(o.sceneFile));
+      } catch (const dl::SceneError& e) {
+        std::cerr << e.what() << "\n";
+        return 2;
+      }
+    }
     dl::ScenarioRunner runner(engine, std::cout);
     int status = runner.run(o.scenario);
     engine.quit();
     return status;
   }
-  std::cerr << "--headless needs --scenario FILE\n";
+  std::cerr << "--headless needs --scenario FILE (with --scene-file, the script plays on that scene)\n";
   return 2;
 }
 
 int runWindow(const Options& o) {
+  auto store = openStore(o);
   dl::Engine engine;
-  engine.setStore(openStore(o));
-  dl::Log::setEcho(o.echoLog);
+  engine.setStore(std::move(store));
   dl::WindowOptions window = o.window;
   window.sceneFile = o.sceneFile;
   window.scenario = o.scenario;
@@ -67,11 +84,22 @@ int runWindow(const Options& o) {
   return status;
 }
 
+// "1920x1080" as a width and a height, each from 320 to 16384 pixels.
+std::optional<std::pair<int, int>> parseWindowSize(const std::string& text) {
+  int width = 0, height = 0;
+  char x = 0, rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || (x != 'x' && x != 'X')) return {};
+  if (width < 320 || height < 240 || width > 16384 || height > 16384) return {};
+  return std::make_pair(width, height);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
-  CLI::App app{"Dustline: a survival and driving game"};
+  std::string windowSize;
+  CLI::App app{"Dustline: a survival and driving game", "dustline"};
+  app.set_version_flag("--version", "dustline " DUSTLINE_VERSION);
   app.add_flag("--headless", o.headless, "Run without a window (with --scenario)");
   app.add_option("--scenario", o.scenario, "Scenario script to play (in the window unless --headless)")
       ->check(CLI::ExistingFile);
@@ -84,7 +112,15 @@ int main(int argc, char** argv) {
   app.add_option("--frames", o.window.frames, "Frames to run in the window (after the script), at 60 a second")
       ->check(CLI::NonNegativeNumber);
   app.add_flag("--stats", o.window.stats, "Show frame times, and print their summary at the end");
+  app.add_option("--size", windowSize, "Window size in pixels, WIDTHxHEIGHT (1280x720)")
+      ->check([](const std::string& text) { return parseWindowSize(text) ? "" : "expects WIDTHxHEIGHT, e.g. 1920x1080"; });
+  app.add_flag("--fullscreen", o.window.fullScreen, "Fill the screen (F11 switches in the game)");
+  std::string quality = "medium";
+  app.add_option("--quality", quality, "Drawing quality: shadow size, multisampling and detail")
+      ->check(CLI::IsMember({"low", "medium", "high"}));
   CLI11_PARSE(app, argc, argv);
+  if (auto size = parseWindowSize(windowSize)) std::tie(o.window.width, o.window.height) = *size;
+  o.window.quality = *dl::RenderQuality::named(quality);
   if (o.seeded) dl::Random::seed(o.seed);
   if (o.headless) return runHeadless(o);
   return runWindow(o);

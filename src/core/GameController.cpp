@@ -6,6 +6,7 @@
 #include "core/GaugePercent.h"
 #include "core/References.h"
 #include "core/SavedKeys.h"
+#include "guidance/CutScene_Handler.h"
 #include "interactables/CarDoors.h"
 #include "interactables/InventoryHandler.h"
 #include "interactables/ObjectsHandler.h"
@@ -20,7 +21,9 @@
 #include "platform/fps/WeaponManager.h"
 #include "platform/kits/Minimap.h"
 #include "platform/kits/Tween.h"
+#include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleController.h"
 #include "services/AdsManager.h"
@@ -100,6 +103,16 @@ std::string twoDigits(int n) {
 constexpr dl::Vec3 kParkedCarSpot{1260, 209.95f, 371.4f};
 constexpr dl::Vec3 kPlayerBesideParkedCar{1255.39f, 210.341f, 371.4f};
 constexpr dl::Vec3 kBankTop{1149.03f, 221.7915f, -391.2607f};
+// Where a player leaving the car stands, in the car's own space, clear of its
+// body, and the point of the body's outside the way there starts from.
+struct WayOut {
+  dl::Vec3 from, to;
+};
+constexpr WayOut kWaysOut[] = {
+    {{-1.0f, 0, 0.1f}, {-1.7f, 0, 0.1f}},  // beside the driver's door
+    {{1.0f, 0, 0.1f}, {1.7f, 0, 0.1f}},    // beside the other door
+    {{0, 0, -2.3f}, {0, 0, -3.3f}},        // behind the car
+};
 
 constexpr dl::Color kRed{1, 0, 0, 1};
 constexpr dl::Color kWhite{1, 1, 1, 1};
@@ -183,7 +196,10 @@ class GameController::KitHost : public dl::FirstPersonHost {
  public:
   explicit KitHost(GameController& controller) : controller_(controller) {}
   bool isPlayerInCar() const override { return controller_.isPlayerInCar; }
-  void gameOver() override { controller_.GameOver(); }
+  void gameOver() override {
+    controller_.ShowGameOverReason("You died!");
+    controller_.GameOver();
+  }
   void healthChanged(float hitPoints) override { showHealth(hitPoints); }
 
  private:
@@ -262,6 +278,7 @@ void GameController::RunCountdown() {
   timeRemaining = 0;
   timerIsRunning = false;
   if (r) setActive(r->timmer, false);
+  ShowGameOverReason("Time has run out!");
   GameOver();
 }
 
@@ -293,6 +310,10 @@ void GameController::GameStarted() {
 void GameController::DisableImg() {
   if (References* r = References::Instance()) setActive(r->fadeImage, false);
   SetHelperText("Pick up all things from your house.");
+}
+
+void GameController::ShowGameOverReason(const std::string& reason) {
+  if (gameOverReasonTxt) gameOverReasonTxt->text = reason;
 }
 
 void GameController::GameOver() {
@@ -551,6 +572,7 @@ void GameController::GetHundredCash() {
 void GameController::GiveCash(bool isRewarded) {
   if (!isRewarded) {
     dl::Log::write("Not Rewarded");
+    SetHelperText("No ad to watch right now, so no free cash");
     return;
   }
   dl::Log::write("User Rewarded");
@@ -564,10 +586,16 @@ bool GameController::CanAfford(int price) {
   return false;
 }
 
+// Nothing is bought while a pour or a fill-up runs: the pump charges at its end
+// and must find the cash it was started with.
 void GameController::ShowStorePanel() {
   PlayClickSound();
   References* r = References::Instance();
   if (!r) return;
+  if (CutScene_Handler::AnyRunning()) {
+    SetHelperText("Wait until the filling is done");
+    return;
+  }
   setActive(r->storePanel, true);
   setActive(r->oilsPanel, true);
   setActive(r->weaponPanel, false);
@@ -756,7 +784,10 @@ void GameController::PlayerGetOutFromCar() {
   setActive(r->crossHairSprite, true);
   setActive(r->itemNameObj, true);
   PlayBackgroundMusic();
+  StopCar();
+  std::optional<dl::Vec3> wayOut = WayOutOfCar(*r);
   if (r->player) r->player->setParent(nullptr);
+  if (r->player && wayOut) r->player->setPosition(*wayOut);
   if (r->dummy_car && r->playerCar) placeLike(*r->dummy_car, *r->playerCar);
   setActive(r->dummy_car, true);
   setActive(r->playerCar, false);
@@ -766,6 +797,28 @@ void GameController::PlayerGetOutFromCar() {
   CloseOpenCarDoors(*r);
   TellKitsPlayerInCar(false);
   setActive(r->selectWeaponPanel, true);
+}
+
+// The seat is inside the car's body, so a player left there would stand in it:
+// leaving sets the player on the ground beside the driver's door, or beside the
+// other door or behind the car when something stands against that one.
+std::optional<dl::Vec3> GameController::WayOutOfCar(References& r) const {
+  if (!r.player || !r.playerCar) return std::nullopt;
+  const dl::Object& car = *r.playerCar;
+  auto* mover = r.player->getComponent<dl::CharacterMover>();
+  float radius = mover ? mover->radius : 0.5f;
+  float standHeight = mover ? mover->height / 2 - mover->center.y + 0.05f : 1.0f;
+  for (const WayOut& out : kWaysOut) {
+    dl::Vec3 from = car.transformPoint(out.from), spot = car.transformPoint(out.to);
+    dl::Vec3 way = spot - from;
+    dl::RaycastHit hit;
+    bool blocked = dl::Physics::raycast(from, way, way.magnitude() + radius, dl::Physics::allLayers, hit) &&
+                   !hit.collider->object().isDescendantOf(&car) && &hit.collider->object() != &car;
+    if (blocked) continue;
+    if (dl::Physics::raycast(spot + dl::Vec3{0, 2, 0}, {0, -1, 0}, 6, dl::Physics::allLayers, hit))
+      return hit.point + dl::Vec3{0, standHeight, 0};
+  }
+  return std::nullopt;
 }
 
 void GameController::ShowOnFootView(References& r, bool onFoot) {
@@ -878,9 +931,13 @@ float GameController::CarThrottle() const {
   return car ? car->throttle : 0;
 }
 
+// A car left behind holds no pedal: nothing drains while the player walks.
 void GameController::StopCar() {
   References* r = References::Instance();
-  if (auto* car = r ? componentOf<dl::VehicleController>(r->playerCar) : nullptr) car->throttle = 0;
+  auto* car = r ? componentOf<dl::VehicleController>(r->playerCar) : nullptr;
+  if (!car) return;
+  car->throttle = 0;
+  car->steer = 0;
 }
 
 void GameController::TellKitsPlayerInCar(bool inCar) {
@@ -920,6 +977,7 @@ DL_COMPONENT(GameController) {
       .field("hammerPrice", &GameController::hammerPrice)
       .field("bowPrice", &GameController::bowPrice)
       .field("shotgunPrice", &GameController::shotgunPrice)
+      .field("gameOverReasonTxt", &GameController::gameOverReasonTxt)
       .op("AtStartGame", &GameController::AtStartGame)
       .op("GameStarted", &GameController::GameStarted)
       .op("DisableImg", &GameController::DisableImg)

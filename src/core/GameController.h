@@ -4,6 +4,7 @@
 // assembly, the car's fluids, cash and the store, weapons, boarding the car and
 // the one-item hand slot.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/Singleton.h"
@@ -11,6 +12,7 @@
 #include "platform/Object.h"
 #include "platform/Routine.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 class References;
 struct FluidRules;
@@ -36,6 +38,8 @@ class GameController : public Singleton<GameController> {
   int carPartsAssembled = 0;
   int gasolinePrice = 0, coolantPrice = 0, engineOilPrice = 0, waterBottlePrice = 0, campPrice = 0;
   int knifePrice = 0, hammerPrice = 0, bowPrice = 0, shotgunPrice = 0;
+  /// On the game-over panel: why the run ended.
+  dl::Ref<dl::Text> gameOverReasonTxt;
 
   void awake() override;
   void start() override;
@@ -47,6 +51,7 @@ class GameController : public Singleton<GameController> {
   void GameStarted();
   void DisableImg();
   void GameOver();
+  void ShowGameOverReason(const std::string& reason);
   void NextLevelBtn();
   void Restart();
   void ReplayBtn();
@@ -135,6 +140,7 @@ class GameController : public Singleton<GameController> {
   void BringOutPlayerCar(References& r);
   void CloseOpenCarDoors(References& r);
   void ShowOnFootView(References& r, bool onFoot);
+  std::optional<dl::Vec3> WayOutOfCar(References& r) const;
   void ShowAllHandModels(bool on);
 
   // What the kits do for the controller.

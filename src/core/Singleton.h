@@ -16,7 +16,7 @@ class Singleton : public dl::Component {
     if (T* live = instance.get()) return live;
     instance = dl::Engine::exists() ? dl::Engine::current().findObjectOfType<T>() : nullptr;
     if (!instance)
-      dl::Log::write("An instance of " + typeName() + " is needed in the scene, but there is none.");
+      dl::Log::error("An instance of " + typeName() + " is needed in the scene, but there is none.");
     return instance.get();
   }
 

@@ -31,6 +31,7 @@ void LevelSelectionHandel::start() {
   currentLevel = Keys::unlockLevel.get();
   dl::Log::write("currentLevel " + std::to_string(currentLevel));
   dl::Log::write(std::to_string(flag));
+  ExplainLocked();
   if (flag == 1) {
     UnlockAfterLevelDone();
     if (screen) screen->setActive(true);  // the next level is chosen here, so show it
@@ -39,11 +40,13 @@ void LevelSelectionHandel::start() {
   }
 }
 
-// Back from a finished level: exactly "unlockLevel" buttons, with their unlocked
-// pictures. The stored count may run past the screen's buttons; those are skipped.
+// Back from a finished level: "unlockLevel" buttons get their unlocked pictures.
+// The stored count may run past the screen's buttons; those are skipped. The
+// levels open are those of the ordinary road: the first, and the one just earned.
 void LevelSelectionHandel::UnlockAfterLevelDone() {
   dl::Log::write("level " + std::to_string(Keys::unlockLevel.get()));
   for (int i = 0; i <= Keys::unlockLevel.get() - 1 && i < static_cast<int>(levels.size()); ++i) LevelUnlock(i);
+  OpenUnlocked();
   Keys::showLevelSelection.set(0);
 }
 
@@ -53,7 +56,31 @@ void LevelSelectionHandel::LevelUnlock() {
   dl::Log::write("unlock fun");
   currentLevel = Keys::unlockLevel.get();
   dl::Log::write(std::to_string(currentLevel));
+  OpenUnlocked();
+}
+
+void LevelSelectionHandel::OpenUnlocked() {
   for (int i = 0; i <= Keys::unlockLevel.get() && i < static_cast<int>(levels.size()); ++i) makePressable(levels[i]);
+}
+
+// A press on a locked level's button says what opens it.
+void LevelSelectionHandel::ExplainLocked() {
+  for (int i = 0; i < static_cast<int>(levels.size()); ++i)
+    if (auto* button = levels[i] ? levels[i]->getComponent<dl::Button>() : nullptr)
+      button->onRefused = {dl::Binding{dl::Ref<dl::Object>(&object()), "ShowLockedMessage", i}};
+}
+
+std::string LevelSelectionHandel::LockedText(int level) {
+  if (level <= 0) return "";
+  return "Level " + std::to_string(level + 1) + " is locked: finish all four tasks of level " + std::to_string(level) +
+         " to open it.";
+}
+
+void LevelSelectionHandel::ShowLockedMessage(int a) {
+  playSoundOf(soundManager.get());
+  if (!lockedMessage) return;
+  lockedMessage->text = LockedText(a);
+  lockedMessage->object().setActive(true);
 }
 
 void LevelSelectionHandel::LevelUnlock(int levelId) {
@@ -90,7 +117,10 @@ DL_COMPONENT(LevelSelectionHandel) {
       .field("soundManager", &LevelSelectionHandel::soundManager)
       .field("bar", &LevelSelectionHandel::bar)
       .field("screen", &LevelSelectionHandel::screen)
+      .field("lockedMessage", &LevelSelectionHandel::lockedMessage)
+      .op("ShowLockedMessage", &LevelSelectionHandel::ShowLockedMessage)
       .op("OpenBrifPanel", &LevelSelectionHandel::OpenBrifPanel)
       .op("LoadLevel", &LevelSelectionHandel::LoadLevel)
-      .op("LevelUnlock", static_cast<void (LevelSelectionHandel::*)()>(&LevelSelectionHandel::LevelUnlock));
+      .op("LevelUnlock", static_cast<void (LevelSelectionHandel::*)()>(&LevelSelectionHandel::LevelUnlock))
+      .op("LevelUnlock", static_cast<void (LevelSelectionHandel::*)(int)>(&LevelSelectionHandel::LevelUnlock));
 }

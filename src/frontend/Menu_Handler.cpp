@@ -11,6 +11,8 @@
 void Menu_Handler::start() {
   audioSrc = object().getComponent<dl::AudioSource>();
   AdsManager::SharedInstance()->StartInit();
+  if (rateUsButton && !AppReviewManager::Available()) rateUsButton->setActive(false);
+  if (moreGamesButton && BrambleSettings::Load().DeveloperPageURL.empty()) moreGamesButton->setActive(false);
 }
 
 void Menu_Handler::PlayClick() {
@@ -39,6 +41,8 @@ void Menu_Handler::RequestAppTracking() { IOSTransparencyTrackingManager::Shared
 
 DL_COMPONENT(Menu_Handler) {
   cls.field("loadingPanel", &Menu_Handler::loadingPanel)
+      .field("rateUsButton", &Menu_Handler::rateUsButton)
+      .field("moreGamesButton", &Menu_Handler::moreGamesButton)
       .op("PlayLevel", &Menu_Handler::PlayLevel)
       .op("RateUs", &Menu_Handler::RateUs)
       .op("MoreGames", &Menu_Handler::MoreGames)

@@ -10,6 +10,8 @@
 class Menu_Handler : public dl::Component {
  public:
   dl::Ref<dl::Object> loadingPanel;
+  /// Hidden where their service is missing: no review service, no developer page.
+  dl::Ref<dl::Object> rateUsButton, moreGamesButton;
   dl::Ref<dl::AudioSource> audioSrc;  // the click, taken from the menu's own object at start
 
   void start() override;

@@ -3,6 +3,7 @@
 #include "core/GameController.h"
 #include "core/References.h"
 #include "core/SavedKeys.h"
+#include "platform/Engine.h"
 #include "platform/Registration.h"
 
 namespace {
@@ -40,7 +41,18 @@ void CutScene_Handler::onEnable() {
   }
   setAll(enableItemsAtStart, true);
   setAll(disableItemsAtStart, false);
-  if (id != kNoEnd) startRoutine(FillBar(timeToComplete));
+  if (id != kNoEnd) {
+    isFilling = true;
+    startRoutine(FillBar(timeToComplete));
+  }
+}
+
+// The can was paid for and is in the tank: quitting mid-pour finishes the fill and
+// saves the gauges again, whichever of the quit handlers runs first.
+void CutScene_Handler::onApplicationQuit() {
+  if (!isFilling) return;
+  EndScene();
+  if (GameController* gc = GameController::Instance()) gc->SaveData();
 }
 
 // The first step is taken at once; a bar that is already empty ends the scene now.
@@ -52,7 +64,17 @@ dl::Routine CutScene_Handler::FillBar(float time) {
   EndScene();
 }
 
+bool CutScene_Handler::AnyRunning() {
+  bool running = false;
+  dl::Engine::current().forEachComponent([&](dl::Component& c) {
+    auto* scene = dynamic_cast<CutScene_Handler*>(&c);
+    running = running || (scene && scene->id != kNoEnd && scene->isActiveAndEnabled());
+  });
+  return running;
+}
+
 void CutScene_Handler::EndScene() {
+  isFilling = false;
   if (progressBar) progressBar->setFillAmount(1);
   setActive(cutscenPregressCanvas, false);
   ShowCrossHair(true);

@@ -26,10 +26,13 @@ class CutScene_Handler : public dl::Component {
   dl::Ref<dl::Image> progressBar;
 
   void onEnable() override;
+  void onApplicationQuit() override;
   dl::Routine FillBar(float time);
 
   /// A gauge's level after the scene `id` ends; other ids leave it as it is.
   static float RefilledLevel(int id, float level);
+  /// A pour or a fill-up is under way somewhere in the loaded scenes.
+  static bool AnyRunning();
 
  private:
   void EndScene();
@@ -37,4 +40,6 @@ class CutScene_Handler : public dl::Component {
   void PourFromCan(const dl::Ref<dl::Image>& gauge);
   void FillUpAtPump(const dl::Ref<dl::Image>& gauge);
   void ShowCrossHair(bool on);
+
+  bool isFilling = false;
 };

@@ -53,11 +53,21 @@ void TaskManager::TaskCompleted() {
   Keys::currentTaskNum.set(currentTaskNum);
   completedTasks = NextInCycle(ValidTask(Keys::completedTasks.get()));
   Keys::completedTasks.set(completedTasks);
+  if (completedTasks == 0) OpenNextLevel();
   instruct(currentTaskNum);
   show(startBtn, currentTaskNum, true);
   show(startedTxt, currentTaskNum, false);
   show(expiredTxt, currentTaskNum, false);
   invoke("DisableTaskCompletePanel", kCompletePanelSeconds);
+}
+
+// The fourth task of a cycle finishes the level: the level after it opens on the
+// level-selection screen, whose count is of the levels open beyond the first.
+void TaskManager::OpenNextLevel() {
+  int next = Keys::currentLevel.get() + 1;
+  if (next <= Keys::unlockLevel.get()) return;
+  Keys::unlockLevel.set(next);
+  dl::Log::write("Level " + std::to_string(next + 1) + " unlocked");
 }
 
 void TaskManager::DisableTaskCompletePanel() {

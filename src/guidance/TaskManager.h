@@ -34,4 +34,7 @@ class TaskManager : public dl::Component {
   static int NextInCycle(int task) { return (task + 1) % kTaskCount; }
   /// A stored task number or count, or 0 when it lies outside 0..3.
   static int ValidTask(int stored) { return stored >= 0 && stored < kTaskCount ? stored : 0; }
+
+ private:
+  void OpenNextLevel();
 };

@@ -184,14 +184,14 @@ void InventoryHandler::ItemsSold(int) {
 float InventoryHandler::NextDemandDelay(int draw) { return draw == 10 ? 10.0f : draw <= 20 ? 20.0f : 30.0f; }
 
 // The price is paid in four equal whole steps, so a remainder below 4 is lost.
+// The goods are already gone from the store, so the whole price is banked with
+// them at once: quitting while the coins come in loses nothing. The coins are
+// only the show.
 dl::Routine InventoryHandler::StartAddingCoins(int demand) {
   payingOut = true;
-  int quarter = itemFinalPice / 4;
+  cashIn(itemFinalPice / 4 * 4);
   setActive(closeBtn, false);
-  for (int step = 0; step < 4; ++step) {
-    cashIn(quarter);
-    co_await dl::WaitSeconds{0.5f};
-  }
+  co_await dl::WaitSeconds{2.0f};
   setActive(entry(sellPanels, demand), false);
   setActive(greaTJobTxt, true);
   replayTween(greaTJobTxt.get());

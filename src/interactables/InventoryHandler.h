@@ -1,8 +1,8 @@
 #pragma once
 // The five tradeable resources (0 water bottles, 1 fibre, 2 flint, 3 meat, 4 skin;
 // 5 is a killed animal's meat and skin together) and the trader's demands: a demand
-// asks for a count of one resource, a sale pays its price out in four steps and
-// the next demand follows 10, 20 or 30 s later. The first five demands are scripted.
+// asks for a count of one resource, a sale banks its price at once while four
+// steps of coins show it, and the next demand follows 10, 20 or 30 s later. The first five demands are scripted.
 #include <vector>
 
 #include "platform/Component.h"

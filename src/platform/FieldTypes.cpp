@@ -29,7 +29,9 @@ void FieldTraits<Value>::read(Value& v, const nlohmann::json& j, ReferenceResolv
   } else if (j.is_boolean()) {
     v = j.get<bool>();
   } else if (j.is_number_float()) {
-    v = j.get<float>();
+    float f = 0;
+    FieldTraits<float>::read(f, j, r);
+    v = f;
   } else if (j.is_string()) {
     v = j.get<std::string>();
   } else {

@@ -41,10 +41,38 @@ const FieldInfo* ClassInfo::field(const std::string& n) const {
   return nullptr;
 }
 
-const OperationInfo* ClassInfo::operation(const std::string& n) const {
+namespace {
+// Whether `kind` takes `arg` without converting it. A sender's own object passed
+// along (a button passes itself) counts as no argument, except to an object form.
+bool takesAsGiven(ArgKind kind, const Value& arg) {
+  const bool passedAlong = std::holds_alternative<Object*>(arg) && kind != ArgKind::Object;
+  if (std::holds_alternative<std::monostate>(arg) || passedAlong) return kind == ArgKind::None;
+  switch (kind) {
+    case ArgKind::None: return false;
+    case ArgKind::Int: return std::holds_alternative<int>(arg);
+    case ArgKind::Float: return std::holds_alternative<float>(arg);
+    case ArgKind::Bool: return std::holds_alternative<bool>(arg);
+    case ArgKind::String: return std::holds_alternative<std::string>(arg);
+    case ArgKind::Object: return std::holds_alternative<Object*>(arg);
+  }
+  return false;
+}
+}  // namespace
+
+const OperationInfo* ClassInfo::operation(const std::string& n, const Value& arg) const {
   for (const ClassInfo* c = this; c; c = c->base()) {
-    auto it = c->operations.find(n);
-    if (it != c->operations.end()) return &it->second;
+    auto [first, last] = c->operations.equal_range(n);
+    if (first == last) continue;
+    const OperationInfo* converting = nullptr;
+    const OperationInfo* bare = nullptr;
+    for (auto it = first; it != last; ++it) {
+      const OperationInfo& op = it->second;
+      Value ignored;
+      if (takesAsGiven(op.arg, arg)) return &op;
+      if (!converting && op.arg != ArgKind::None && Reflection::convert(arg, op.arg, ignored)) converting = &op;
+      if (op.arg == ArgKind::None) bare = &op;
+    }
+    return converting ? converting : bare ? bare : &first->second;
   }
   return nullptr;
 }
@@ -117,7 +145,7 @@ bool Reflection::convert(const Value& in, ArgKind to, Value& out) {
 
 CallResult Reflection::call(Component& component, const std::string& operation, const Value& arg) {
   const ClassInfo* info = of(component);
-  const OperationInfo* op = info ? info->operation(operation) : nullptr;
+  const OperationInfo* op = info ? info->operation(operation, arg) : nullptr;
   if (!op) return CallResult::NoOperation;
   Value converted;
   if (!convert(arg, op->arg, converted)) {

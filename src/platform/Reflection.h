@@ -20,6 +20,7 @@ class Component;
 class Object;
 struct Picture;
 struct AudioClip;
+class Model;
 
 /// Resolves the references that scene data names: objects by path, resource
 /// templates, pictures and clips by name. Null means not found.
@@ -29,6 +30,8 @@ class ReferenceResolver {
   virtual Object* object(const std::string& path) = 0;
   virtual const Picture* picture(const std::string& name) = 0;
   virtual const AudioClip* clip(const std::string& name) = 0;
+  /// Throws ModelError, naming the file, when the model cannot be read.
+  virtual const Model* model(const std::string&) { return nullptr; }
 };
 
 /// Thrown by a field reader for a value it cannot take; the scene loader adds where.
@@ -48,6 +51,9 @@ struct FieldInfo {
   std::function<void(Component&, const nlohmann::json&, ReferenceResolver&)> read;
   std::function<nlohmann::json(const Component&)> write;  // references as paths or names
   std::function<void(Component& to, const Component& from, const CopyMap&)> copy;
+  /// The objects the field references (a component reference counts as its object),
+  /// in order, nulls included; empty for a field of plain values.
+  std::function<std::vector<Object*>(const Component&)> references;
 };
 
 enum class ArgKind { None, Int, Float, Bool, String, Object };
@@ -63,11 +69,19 @@ struct ClassInfo {
   std::string baseName;  // registered base class whose fields and operations are inherited
   std::function<std::unique_ptr<Component>()> create;
   std::function<bool(const Component&)> isInstance;
+  // Whether the class has its own per-frame or fixed-step hook; the frame loop
+  // calls only those that do.
+  bool hasUpdate = true;
+  bool hasFixedUpdate = true;
   std::map<std::string, FieldInfo> fields;
-  std::map<std::string, OperationInfo> operations;
+  /// An operation may take two forms under one name, without and with an argument
+  /// (LevelUnlock() and LevelUnlock(int)); the argument a caller passes picks one.
+  std::multimap<std::string, OperationInfo> operations;
 
   const FieldInfo* field(const std::string& name) const;
-  const OperationInfo* operation(const std::string& name) const;
+  /// The form of the operation that takes `arg` as given; else one that can convert
+  /// it; else the one without an argument, which ignores what a sender passes along.
+  const OperationInfo* operation(const std::string& name, const Value& arg = {}) const;
   /// Every field, the base class's first.
   std::vector<const FieldInfo*> allFields() const;
   const ClassInfo* base() const;

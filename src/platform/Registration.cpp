@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/BoundedInput.h"
+
 namespace dl {
 
 namespace detail {
@@ -15,15 +17,19 @@ void FieldTraits<int>::read(int& v, const nlohmann::json& j, ReferenceResolver&)
   bool whole = j.is_number_integer() ||
                (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>());
   if (!whole) detail::wrongType(name, j);
-  double d = j.get<double>();
-  if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
-    throw FieldError("value " + j.dump() + " does not fit a 32-bit int");
-  v = static_cast<int>(d);
+  if (!jsonToInt(j, v)) throw FieldError("value " + j.dump() + " does not fit a 32-bit int");
+}
+
+void FieldTraits<float>::read(float& v, const nlohmann::json& j, ReferenceResolver&) {
+  if (!j.is_number()) detail::wrongType(name, j);
+  if (!jsonToFloat(j, v)) throw FieldError("value " + j.dump() + " is not a finite float");
 }
 
 static float component(const nlohmann::json& j, size_t i, const char* what) {
+  float f = 0;
   if (!j[i].is_number()) detail::wrongType(what, j);
-  return j[i].get<float>();
+  if (!jsonToFloat(j[i], f)) throw FieldError("value " + j[i].dump() + " is not a finite float");
+  return f;
 }
 
 void FieldTraits<Vec3>::read(Vec3& v, const nlohmann::json& j, ReferenceResolver&) {

@@ -53,10 +53,7 @@ struct FieldTraits<int> {
 template <>
 struct FieldTraits<float> {
   static constexpr const char* name = "float";
-  static void read(float& v, const nlohmann::json& j, ReferenceResolver&) {
-    if (!j.is_number()) detail::wrongType(name, j);
-    v = j.get<float>();
-  }
+  static void read(float& v, const nlohmann::json& j, ReferenceResolver&);
   static nlohmann::json write(const float& v) { return v; }
   static void copy(float& to, const float& from, const CopyMap&) { to = from; }
 };
@@ -214,6 +211,21 @@ class ClassBuilder {
         [member](const Component& c) { return Tr::write(static_cast<const T&>(c).*member); },
         [member](Component& to, const Component& from, const CopyMap& m) {
           Tr::copy(static_cast<T&>(to).*member, static_cast<const T&>(from).*member, m);
+        },
+        [member](const Component& c) {
+          // A copy with a map that records each reference instead of mapping it.
+          std::vector<Object*> found;
+          const CopyMap recorder{[&found](Object* o) -> Object* {
+                                   found.push_back(o);
+                                   return nullptr;
+                                 },
+                                 [&found](Component* k) -> Component* {
+                                   found.push_back(k ? &k->object() : nullptr);
+                                   return nullptr;
+                                 }};
+          F scratch{};
+          Tr::copy(scratch, static_cast<const T&>(c).*member, recorder);
+          return found;
         }};
     return *this;
   }
@@ -221,9 +233,9 @@ class ClassBuilder {
   template <typename R, typename C>
     requires std::is_base_of_v<C, T>
   ClassBuilder& op(const std::string& name, R (C::*method)()) {
-    info_.operations[name] = OperationInfo{name, ArgKind::None, [method](Component& c, const Value&) {
-                                             (static_cast<T&>(c).*method)();
-                                           }};
+    addForm(name, OperationInfo{name, ArgKind::None, [method](Component& c, const Value&) {
+                                  (static_cast<T&>(c).*method)();
+                                }});
     return *this;
   }
 
@@ -231,22 +243,45 @@ class ClassBuilder {
     requires std::is_base_of_v<C, T>
   ClassBuilder& op(const std::string& name, R (C::*method)(A)) {
     using D = std::decay_t<A>;
-    info_.operations[name] =
-        OperationInfo{name, detail::argKind<A>(), [method](Component& c, const Value& v) {
-                        (static_cast<T&>(c).*method)(std::get<D>(v));
-                      }};
+    addForm(name, OperationInfo{name, detail::argKind<A>(), [method](Component& c, const Value& v) {
+                                  (static_cast<T&>(c).*method)(std::get<D>(v));
+                                }});
     return *this;
   }
 
  private:
+  // A name holds at most one form per argument kind; registering one again replaces it.
+  void addForm(const std::string& name, OperationInfo op) {
+    auto [first, last] = info_.operations.equal_range(name);
+    for (auto it = first; it != last; ++it)
+      if (it->second.arg == op.arg) {
+        it->second = std::move(op);
+        return;
+      }
+    info_.operations.emplace(name, std::move(op));
+  }
+
   ClassInfo& info_;
 };
+
+namespace detail {
+// True only when T and its bases leave the hook as Component has it (an override
+// out of reach counts as one).
+template <typename T>
+constexpr bool keepsBaseUpdate =
+    requires { requires std::is_same_v<decltype(&T::update), void (Component::*)()>; };
+template <typename T>
+constexpr bool keepsBaseFixedUpdate =
+    requires { requires std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>; };
+}  // namespace detail
 
 template <typename T>
 ClassInfo& registerClass(const std::string& name) {
   ClassInfo& info = Reflection::add(name, typeid(T));
   info.create = [] { return std::make_unique<T>(); };
   info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+  info.hasUpdate = !detail::keepsBaseUpdate<T>;
+  info.hasFixedUpdate = !detail::keepsBaseFixedUpdate<T>;
   return info;
 }
 

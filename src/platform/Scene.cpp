@@ -8,6 +8,7 @@ Object* Scene::addRoot(std::unique_ptr<Object> object) {
   Object* o = object.get();
   o->parent_ = nullptr;
   roots_.push_back(std::move(object));
+  o->placedAnew();
   o->attachTo(this);
   if (loaded_ && o->activeSelf()) o->propagateActive(true);
   return o;

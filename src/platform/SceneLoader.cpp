@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/BoundedInput.h"
 #include "platform/Reflection.h"
 #include "platform/Resources.h"
 
@@ -14,12 +15,33 @@ namespace {
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
+// Far larger than any scene the game ships (the largest is about 100 kB).
+constexpr size_t kMaxSceneFileBytes = size_t{64} << 20;
+
+// Values point into the parsed documents, which the builder keeps until it is done.
 struct PendingFields {
   Component* component;
   const ClassInfo* info;
-  json fields;
+  const json* fields;
   std::string where;
+  bool ownEntry = false;  // the component's entry in its object, which also holds "type" and "enabled"
 };
+
+// Keys of a component's entry that are not fields.
+bool isComponentKey(const std::string& key) { return key == "type" || key == "enabled"; }
+
+// Absolute, with links and ".." resolved as far as the path exists.
+fs::path normal(const fs::path& path) {
+  std::error_code ec;
+  fs::path out = fs::weakly_canonical(path, ec);
+  return ec ? fs::absolute(path).lexically_normal() : out;
+}
+
+// Whether `path` (already normal) lies inside `folder`.
+bool isInside(const fs::path& path, const fs::path& folder) {
+  const fs::path relative = path.lexically_relative(folder);
+  return !relative.empty() && *relative.begin() != "..";
+}
 
 const std::set<std::string> kObjectKeys{"name", "tag", "layer", "active", "position", "rotation", "scale",
                                         "components", "children"};
@@ -40,37 +62,52 @@ class Builder : public ReferenceResolver {
   }
   const Picture* picture(const std::string& name) override { return resources_.picture(name); }
   const AudioClip* clip(const std::string& name) override { return resources_.clip(name); }
+  const Model* model(const std::string& name) override { return resources_.model(name); }
 
-  json parse(const fs::path& file) {
-    std::ifstream in(file);
-    if (!in) throw SceneError(file.string() + ": cannot be read");
+  const json& parse(const fs::path& file) {
+    std::string error;
+    std::optional<std::string> text = readBoundedFile(file, kMaxSceneFileBytes, error);
+    if (!text) throw SceneError(file.string() + ": " + error);
+    if (int line = lineNestedTooDeep(*text))
+      throw SceneError(file.string() + ": nests deeper than " + std::to_string(kMaxJsonDepth) + " levels (line " +
+                       std::to_string(line) + ")");
     try {
-      return json::parse(in);
+      return *docs_.emplace_back(std::make_unique<json>(json::parse(*text)));
     } catch (const json::exception& e) {
       throw SceneError(file.string() + ": does not parse: " + e.what());
     }
   }
 
-  void readSceneFile(const fs::path& file) {
-    if (std::find(open_.begin(), open_.end(), file) != open_.end())
+  // Included files stay inside `root`: the assets folder, or the folder of a scene
+  // file given from outside it.
+  void readSceneFile(const fs::path& file, const fs::path& root) {
+    const fs::path canonical = normal(file);
+    if (std::find(open_.begin(), open_.end(), canonical) != open_.end())
       throw SceneError(file.string() + ": includes itself");
-    open_.push_back(file);
-    json doc = parse(file);
+    open_.push_back(canonical);
+    const json& doc = parse(file);
     if (!doc.is_object()) throw SceneError(file.string() + ": a scene file holds one JSON object");
     for (auto& [key, _] : doc.items())
       if (key != "include" && key != "objects" && key != "overrides")
         throw SceneError(file.string() + ": unknown key \"" + key + "\"");
-    for (auto& inc : list(doc, "include", file.string())) {
-      if (!inc.is_string()) throw SceneError(file.string() + ": \"include\" lists file names, found " + inc.dump());
-      readSceneFile(file.parent_path() / inc.get<std::string>());
-    }
+    for (auto& inc : list(doc, "include", file.string())) readSceneFile(included(file, inc, root), root);
     for (auto& o : list(doc, "objects", file.string())) roots_.push_back(readObject(o, "", file.string()));
-    for (auto& o : list(doc, "overrides", file.string())) overrides_.push_back({o, file.string()});
+    for (auto& o : list(doc, "overrides", file.string())) overrides_.push_back({&o, file.string()});
     open_.pop_back();
   }
 
+  static fs::path included(const fs::path& file, const json& inc, const fs::path& root) {
+    if (!inc.is_string()) throw SceneError(file.string() + ": \"include\" lists file names, found " + inc.dump());
+    const fs::path name = inc.get<std::string>();
+    if (name.is_absolute() || name.has_root_name())
+      throw SceneError(file.string() + ": include " + inc.dump() + " must be relative to the including file");
+    if (!isInside(normal(file.parent_path() / name), root))
+      throw SceneError(file.string() + ": include " + inc.dump() + " leads outside " + root.string());
+    return file.parent_path() / name;
+  }
+
   std::unique_ptr<Object> readTemplateFile(const fs::path& file) {
-    json doc = parse(file);
+    const json& doc = parse(file);
     if (!doc.is_object() || !doc.contains("object"))
       throw SceneError(file.string() + ": a template file holds one \"object\"");
     roots_.push_back(readObject(doc["object"], "", file.string()));
@@ -79,17 +116,19 @@ class Builder : public ReferenceResolver {
   }
 
   void resolve() {
-    for (auto& [o, file] : overrides_) applyOverride(o, file);
+    for (auto& [o, file] : overrides_) applyOverride(*o, file);
     for (auto& p : pending_) readFields(p);
   }
 
   std::vector<std::unique_ptr<Object>>& roots() { return roots_; }
 
  private:
-  static json list(const json& doc, const char* key, const std::string& where) {
-    if (!doc.contains(key)) return json::array();
-    if (!doc[key].is_array()) throw SceneError(where + ": \"" + key + "\" must be a list");
-    return doc[key];
+  static const json& list(const json& doc, const char* key, const std::string& where) {
+    static const json kNone = json::array();
+    auto it = doc.find(key);
+    if (it == doc.end()) return kNone;
+    if (!it->is_array()) throw SceneError(where + ": \"" + key + "\" must be a list");
+    return *it;
   }
 
   template <typename T>
@@ -102,12 +141,24 @@ class Builder : public ReferenceResolver {
     }
   }
 
+  static int integer(const json& j, const char* key, const std::string& where, int fallback) {
+    if (!j.contains(key)) return fallback;
+    int i = 0;
+    if (!j[key].is_number()) throw SceneError(where + ": \"" + key + "\" has the wrong type: " + j[key].dump());
+    if (!jsonToInt(j[key], i))
+      throw SceneError(where + ": \"" + key + "\" must be a whole number that fits a 32-bit int, found " +
+                       j[key].dump());
+    return i;
+  }
+
   static Vec3 vec(const json& j, const char* key, const std::string& where, Vec3 fallback) {
     if (!j.contains(key)) return fallback;
     const json& v = j[key];
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-      throw SceneError(where + ": \"" + key + "\" must be [x, y, z], found " + v.dump());
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    Vec3 out;
+    if (!v.is_array() || v.size() != 3 || !jsonToFloat(v[0], out.x) || !jsonToFloat(v[1], out.y) ||
+        !jsonToFloat(v[2], out.z))
+      throw SceneError(where + ": \"" + key + "\" must be [x, y, z] of finite numbers, found " + v.dump());
+    return out;
   }
 
   static void place(Object& o, const json& j, const std::string& where) {
@@ -127,7 +178,7 @@ class Builder : public ReferenceResolver {
       if (!kObjectKeys.count(key)) throw SceneError(where + ": unknown key \"" + key + "\"");
     auto o = std::make_unique<Object>(j["name"].get<std::string>());
     o->tag = get<std::string>(j, "tag", where, "Untagged");
-    o->layer = get<int>(j, "layer", where, 0);
+    o->layer = integer(j, "layer", where, 0);
     place(*o, j, where);
     for (auto& c : list(j, "components", where)) readComponent(*o, c, where);
     for (auto& c : list(j, "children", where)) o->adoptChild(readObject(c, path, file));
@@ -141,13 +192,8 @@ class Builder : public ReferenceResolver {
     const ClassInfo* info = Reflection::find(type);
     if (!info || !info->create) throw SceneError(where + ", component " + type + ": unknown class");
     Component* comp = o.addComponent(info->create());
-    json fields = c;
-    fields.erase("type");
-    if (fields.contains("enabled")) {
-      comp->setEnabled(get<bool>(fields, "enabled", where + ", component " + type, true));
-      fields.erase("enabled");
-    }
-    pending_.push_back({comp, info, fields, where + ", component " + type});
+    if (c.contains("enabled")) comp->setEnabled(get<bool>(c, "enabled", where + ", component " + type, true));
+    pending_.push_back({comp, info, &c, where + ", component " + type, true});
   }
 
   void applyOverride(const json& j, const std::string& file) {
@@ -169,13 +215,14 @@ class Builder : public ReferenceResolver {
             break;
           }
       if (!target) throw SceneError(where + ", component " + type + ": the object has no such component");
-      pending_.push_back({target, Reflection::of(*target), fields, where + ", component " + type});
+      pending_.push_back({target, Reflection::of(*target), &fields, where + ", component " + type});
     }
   }
 
   void readFields(const PendingFields& p) {
-    if (!p.fields.is_object()) throw SceneError(p.where + ": fields must be an object");
-    for (auto& [name, value] : p.fields.items()) {
+    if (!p.fields->is_object()) throw SceneError(p.where + ": fields must be an object");
+    for (auto& [name, value] : p.fields->items()) {
+      if (p.ownEntry && isComponentKey(name)) continue;
       const FieldInfo* f = p.info->field(name);
       if (!f) throw SceneError(p.where + ", field " + name + ": unknown field");
       try {
@@ -189,15 +236,23 @@ class Builder : public ReferenceResolver {
   Resources& resources_;
   std::vector<std::unique_ptr<Object>> roots_;
   std::vector<PendingFields> pending_;
-  std::vector<std::pair<json, std::string>> overrides_;
+  std::vector<std::pair<const json*, std::string>> overrides_;
   std::vector<fs::path> open_;
+  std::vector<std::unique_ptr<json>> docs_;
 };
+
+// The assets folder for the game's scenes; the file's own folder for one from elsewhere.
+fs::path includeRoot(const fs::path& file, const fs::path& assets) {
+  const fs::path canonicalAssets = normal(assets);
+  const fs::path canonicalFile = normal(file);
+  return isInside(canonicalFile, canonicalAssets) ? canonicalAssets : canonicalFile.parent_path();
+}
 
 }  // namespace
 
 std::unique_ptr<Scene> SceneLoader::loadScene(const fs::path& file, int buildIndex, Resources& resources) {
   Builder b(resources);
-  b.readSceneFile(file);
+  b.readSceneFile(file, includeRoot(file, resources.root()));
   b.resolve();
   auto scene = std::make_unique<Scene>(buildIndex, file);
   for (auto& r : b.roots()) scene->addRoot(std::move(r));

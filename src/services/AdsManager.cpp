@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/Registration.h"
 #include "services/LocalAdNetwork.h"
+#include "services/NoFillAdNetwork.h"
 #include "services/RealTimeWait.h"
 #include "services/SharedService.h"
 
@@ -20,27 +21,33 @@ AdsManager* AdsManager::SharedInstance() {
   return sharedInstance.get();
 }
 
-void AdsManager::awake() {
-  LocalAdNetwork* standIn = object().getComponent<LocalAdNetwork>();
-  network_ = standIn ? standIn : object().addComponent<LocalAdNetwork>();
+AdNetwork& AdsManager::network() {
+  if (network_) return *network_;
+  if (brambleSettings.Ad_Network == "none" && !standInPreferred) {
+    network_ = object().addComponent<NoFillAdNetwork>();
+  } else {
+    LocalAdNetwork* standIn = object().getComponent<LocalAdNetwork>();
+    network_ = standIn ? standIn : object().addComponent<LocalAdNetwork>();
+  }
+  return *network_;
 }
 
 void AdsManager::start() { dl::Log::write("Start Called"); }
 
 // The Android units serve every platform.
 void AdsManager::Init() {
-  network_->Initialize(brambleSettings.AdNetwork_Android_GameId, false, *this);
+  network().Initialize(brambleSettings.AdNetwork_Android_GameId, false, *this);
   SurfacingId = brambleSettings.AdNetwork_Android_Interstitial_AdUnitId;
   SurfacingIdForReward = brambleSettings.AdNetwork_Android_Rewarded_AdUnitId;
 }
 
 void AdsManager::StartInit() {}
 
-void AdsManager::ShowAd() { network_->Show(SurfacingId, *this); }
+void AdsManager::ShowAd() { network().Show(SurfacingId, *this); }
 
 void AdsManager::ShowRewardedVideo(AdsDelegate callback) {
   adsCallback = std::move(callback);
-  network_->Show(SurfacingIdForReward, *this);
+  network().Show(SurfacingIdForReward, *this);
 }
 
 void AdsManager::OnInitializationComplete() {
@@ -90,7 +97,7 @@ void AdsManager::LoadUnit(const std::string& unitId) {
   stopRoutine(unit.retry);
   unit.retry = {};
   unit.loading = true;
-  network_->Load(unitId, *this);
+  network().Load(unitId, *this);
 }
 
 void AdsManager::RetryLater(const std::string& unitId) {

@@ -30,10 +30,12 @@ class AdsManager : public dl::Component, public AdNetworkListener {
   std::string SurfacingId = "Interstitial_Android";
   std::string SurfacingIdForReward = "Rewarded_Android";
 
-  /// The network to drive; the stand-in on the same object unless set before Init.
+  /// The network to drive; unless set before Init, the one the settings name.
   void UseNetwork(AdNetwork& network) { network_ = &network; }
+  /// The stand-in network with its placeholders, whatever the settings say (the
+  /// demo screen); holds for a manager made after the call.
+  static void PreferStandIn(bool prefer = true) { standInPreferred = prefer; }
 
-  void awake() override;
   void start() override;
 
   void Init();
@@ -61,9 +63,11 @@ class AdsManager : public dl::Component, public AdNetworkListener {
   void RetryLater(const std::string& unitId);
   dl::Routine RetryLoad(std::string unitId, float seconds);
   void TellRewarded(const std::string& unitId, bool isReward);
+  AdNetwork& network();
 
   AdNetwork* network_ = nullptr;
   AdsDelegate adsCallback;
   std::map<std::string, Unit> units_;
   static inline dl::Ref<AdsManager> sharedInstance;
+  static inline bool standInPreferred = false;
 };

@@ -10,12 +10,12 @@ AlertManager* AlertManager::SharedInstance() {
   return sharedInstance.get();
 }
 
-AlertController* AlertManager::NewAlert() {
+AlertController* AlertManager::NewAlert(const std::string& resource) {
   dl::Engine& engine = dl::Engine::current();
-  dl::Object* canvas = engine.resources().loadTemplate("AlertCanvas");
+  dl::Object* canvas = engine.resources().loadTemplate(resource);
   if (!canvas) return nullptr;
   AlertController* alert = engine.instantiate(*canvas)->getComponent<AlertController>();
-  if (!alert) dl::Log::write("AlertCanvas has no AlertController on its root");
+  if (!alert) dl::Log::write(resource + " has no AlertController on its root");
   return alert;
 }
 
@@ -27,6 +27,10 @@ void AlertManager::ShowAlertWithText(std::string text, AlertControllerOKDelegate
 
 void AlertManager::ShowAlertWithoutButtonsAndtimeout(std::string text, int timeout) {
   if (AlertController* alert = NewAlert()) alert->ShowAlertWithoutButtonsAndtimeout(std::move(text), timeout);
+}
+
+void AlertManager::ShowNotice(std::string text) {
+  if (AlertController* alert = NewAlert("NoticeCanvas")) alert->ShowAlert(std::move(text), {}, {});
 }
 
 DL_COMPONENT(AlertManager) {}

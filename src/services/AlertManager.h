@@ -15,9 +15,12 @@ class AlertManager : public dl::Component {
   void ShowAlertWithText(std::string text, AlertControllerOKDelegate okcallback,
                          AlertControllerCancelDelegate cancelCallback);
   void ShowAlertWithoutButtonsAndtimeout(std::string text, int timeout);
+  /// An alert that only informs, a copy of the resource "NoticeCanvas": a wider
+  /// box for a longer text (a file's whole path), and only OK to close it.
+  void ShowNotice(std::string text);
 
  private:
-  static AlertController* NewAlert();
+  static AlertController* NewAlert(const std::string& resource = "AlertCanvas");
 
   static inline dl::Ref<AlertManager> sharedInstance;
 };

@@ -11,9 +11,19 @@ AppReviewManager::ClientFactory& factory() {
   return make;
 }
 
+bool& serviceInstalled() {
+  static bool installed = false;
+  return installed;
+}
+
 }  // namespace
 
-void AppReviewManager::UseClients(ClientFactory make) { factory() = make ? std::move(make) : standIn; }
+void AppReviewManager::UseClients(ClientFactory make) {
+  serviceInstalled() = static_cast<bool>(make);
+  factory() = make ? std::move(make) : standIn;
+}
+
+bool AppReviewManager::Available() { return serviceInstalled(); }
 
 // The callback keeps the attempt's client alive until the service has answered.
 void AppReviewManager::Request() {

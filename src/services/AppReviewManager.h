@@ -14,4 +14,6 @@ class AppReviewManager {
   static void Request();
   /// Where attempts get their clients; empty brings back the logging stand-in.
   static void UseClients(ClientFactory factory);
+  /// Whether a review service is there; the logging stand-in of a desktop is none.
+  static bool Available();
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/BoundedInput.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/net/UrlOpener.h"
@@ -17,8 +18,14 @@ const char* const kHeadlessAsset = "BrambleSettingsHeadless";
 void wrongType(const std::string& key) { dl::Log::write(std::string(kAsset) + ": " + key + " has the wrong type"); }
 
 bool fits(const json& v, const std::string&) { return v.is_string(); }
-bool fits(const json& v, const int&) { return v.is_number_integer(); }
-bool fits(const json& v, const float&) { return v.is_number(); }
+bool fits(const json& v, const int&) {
+  int i = 0;
+  return v.is_number_integer() && dl::jsonToInt(v, i);
+}
+bool fits(const json& v, const float&) {
+  float f = 0;
+  return dl::jsonToFloat(v, f);
+}
 bool fits(const json& v, const std::vector<std::string>&) {
   return v.is_array() && std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_string(); });
 }
@@ -42,6 +49,19 @@ void read(const json& j, const std::string& key, const dl::Picture*& out) {
   if (!out) dl::Log::write(std::string(kAsset) + ": no picture named " + name);
 }
 
+// A day: anything longer is a slip in the asset (1e30 s would not fit the transfer's milliseconds).
+constexpr float kLongestTimeoutSeconds = 24 * 60 * 60;
+
+void readTimeout(const json& j, const std::string& key, float& out) {
+  float seconds = out;
+  read(j, key, seconds);
+  if (seconds > 0 && seconds <= kLongestTimeoutSeconds)
+    out = seconds;
+  else
+    dl::Log::warning(std::string(kAsset) + ": " + key + " " + j.at(key).dump() +
+                   " is not between 0 and 86400 seconds; the default is kept");
+}
+
 json layered() {
   dl::Resources& resources = dl::Engine::current().resources();
   const json* base = resources.settings(kAsset);
@@ -53,8 +73,9 @@ json layered() {
 
 }  // namespace
 
-BrambleSettings BrambleSettings::Load() {
-  const json j = layered();
+BrambleSettings BrambleSettings::Load() { return Read(layered()); }
+
+BrambleSettings BrambleSettings::Read(const json& j) {
   BrambleSettings s;
   read(j, "AdNetwork_iOS_GameId", s.AdNetwork_iOS_GameId);
   read(j, "AdNetwork_Android_GameId", s.AdNetwork_Android_GameId);
@@ -73,8 +94,9 @@ BrambleSettings BrambleSettings::Load() {
   read(j, "Loading_Hint_Texts", s.Loading_Hint_Texts);
   read(j, "DeveloperPageURL", s.DeveloperPageURL);
   read(j, "BaseURL", s.BaseURL);
-  read(j, "Web_Connect_Timeout_Seconds", s.Web_Connect_Timeout_Seconds);
-  read(j, "Web_Transfer_Timeout_Seconds", s.Web_Transfer_Timeout_Seconds);
+  read(j, "Ad_Network", s.Ad_Network);
+  readTimeout(j, "Web_Connect_Timeout_Seconds", s.Web_Connect_Timeout_Seconds);
+  readTimeout(j, "Web_Transfer_Timeout_Seconds", s.Web_Transfer_Timeout_Seconds);
   read(j, "Web_Trusted_Authority_File", s.Web_Trusted_Authority_File);
   return s;
 }

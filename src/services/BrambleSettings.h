@@ -3,6 +3,7 @@
 // (assets/resources/BrambleSettings.json) and never written. In headless runs the
 // asset "BrambleSettingsHeadless" is laid over it, so that scripted runs point the
 // services at addresses that fail at once instead of at the publisher's servers.
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct BrambleSettings {
   const dl::Picture* Loading_Screent_Title_Sprite = nullptr;
   std::vector<std::string> Loading_Hint_Texts;
 
+  /// The advertising network: "none" (a desktop has none: every load finds no ad)
+  /// or "stand-in" (our own, with placeholder ads, for the demo screen and tests).
+  std::string Ad_Network = "stand-in";
+
   // Where the services reach.
   std::string DeveloperPageURL;
   std::string BaseURL;  // the in-house ad service, ending in "/"
@@ -38,6 +43,8 @@ struct BrambleSettings {
   /// The settings as the engine's resources hold them; defaults where the asset is
   /// missing or a value has the wrong type (logged).
   static BrambleSettings Load();
+  /// The settings in one settings object, on the defaults (Load without the asset).
+  static BrambleSettings Read(const nlohmann::json& settings);
 
   dl::HttpSettings httpSettings() const;
 };

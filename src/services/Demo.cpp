@@ -17,6 +17,8 @@ std::function<void()> Demo::whileAlive(void (Demo::*operation)()) {
   };
 }
 
+void Demo::awake() { AdsManager::PreferStandIn(); }
+
 void Demo::start() {
   LocalNotificationManager::SharedInstance()->SetUpNotifications({"title1", "title2", "title3"},
                                                                  {"description1", "description2", "description3"});

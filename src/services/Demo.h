@@ -8,6 +8,8 @@
 
 class Demo : public dl::Component {
  public:
+  /// The demo shows our stand-in ads with their placeholders, whatever network the game uses.
+  void awake() override;
   void start() override;
 
   void rate();

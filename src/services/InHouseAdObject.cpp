@@ -1,7 +1,9 @@
 #include "services/InHouseAdObject.h"
 
-#include <limits>
 #include <nlohmann/json.hpp>
+
+#include "platform/BoundedInput.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -11,20 +13,24 @@ void take(const json& j, const char* key, std::string& out) {
   if (auto it = j.find(key); it != j.end() && it->is_string()) out = it->get<std::string>();
 }
 
+// A number that does not fit is dropped, with a warning, like a field of another type.
 void take(const json& j, const char* key, int& out) {
   auto it = j.find(key);
-  if (it == j.end()) return;
-  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
-  if (it->is_number_unsigned()) {
-    if (auto v = it->get<unsigned long long>(); v <= static_cast<unsigned long long>(kMax)) out = static_cast<int>(v);
-  } else if (it->is_number_integer()) {
-    if (auto v = it->get<long long>(); v >= kMin && v <= kMax) out = static_cast<int>(v);
-  }
+  if (it == j.end() || !it->is_number()) return;
+  int value = 0;
+  if (dl::jsonToInt(*it, value))
+    out = value;
+  else
+    dl::Log::warning(std::string("In-house ad record: \"") + key + "\" " + it->dump() + " is not a 32-bit integer; left empty");
 }
 
 }  // namespace
 
 std::optional<InHouseAdObject> InHouseAdObject::Parse(const std::string& data, std::string& error) {
+  if (dl::lineNestedTooDeep(data)) {
+    error = "the reply nests deeper than " + std::to_string(dl::kMaxJsonDepth) + " levels";
+    return std::nullopt;
+  }
   json j = json::parse(data, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     error = data.empty() ? "the reply is empty" : "the reply is not a JSON object";

@@ -1,8 +1,10 @@
 #include "services/StoredNotificationService.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "core/SavedKeys.h"
+#include "platform/BoundedInput.h"
 #include "platform/Log.h"
 #include "services/AlertManager.h"
 
@@ -13,10 +15,18 @@ using Clock = std::chrono::system_clock;
 
 constexpr TextKey kNotifications{"localNotifications"};
 
-// A damaged text starts over empty rather than stopping the game.
+// A damaged text starts over empty rather than stopping the game, and says so once:
+// the emptied record is written back.
 json readAll() {
-  json all = json::parse(kNotifications.get(""), nullptr, false);
-  if (!all.is_object()) all = json::object();
+  const std::string text = kNotifications.get("");
+  json all = dl::lineNestedTooDeep(text) ? json(nullptr) : json::parse(text, nullptr, false);
+  if (!all.is_object()) {
+    all = json::object();
+    if (!text.empty()) {
+      dl::Log::warning("The stored notifications could not be read; they start over empty");
+      kNotifications.set("{}");
+    }
+  }
   if (!all.contains("channels") || !all["channels"].is_object()) all["channels"] = json::object();
   if (!all.contains("scheduled") || !all["scheduled"].is_array()) all["scheduled"] = json::array();
   return all;
@@ -39,6 +49,20 @@ std::string text(const json& j, const char* key) {
   return it != j.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
+// Whole seconds since the epoch that a time point can hold.
+bool fireSeconds(const json& j, long long& out) {
+  using std::chrono::seconds;
+  const long long longest = std::chrono::duration_cast<seconds>(Clock::duration::max()).count();
+  const long long earliest = std::chrono::duration_cast<seconds>(Clock::duration::min()).count();
+  if (j.is_number_unsigned()) {
+    if (j.get<unsigned long long>() > static_cast<unsigned long long>(longest)) return false;
+  } else if (!j.is_number_integer() || j.get<long long>() < earliest || j.get<long long>() > longest) {
+    return false;
+  }
+  out = j.get<long long>();
+  return true;
+}
+
 // An entry without a readable fire time is due at once, so it cannot linger unseen.
 LocalNotification fromJson(const json& j) {
   LocalNotification n;
@@ -47,9 +71,12 @@ LocalNotification fromJson(const json& j) {
   n.text = text(j, "text");
   n.smallIcon = text(j, "smallIcon");
   n.channelId = text(j, "channel");
+  long long seconds = 0;
   auto at = j.find("fireTime");
-  if (at != j.end() && at->is_number_integer())
-    n.fireTime = Clock::time_point(std::chrono::seconds(at->get<long long>()));
+  if (at != j.end() && fireSeconds(*at, seconds))
+    n.fireTime = Clock::time_point(std::chrono::seconds(seconds));
+  else
+    dl::Log::warning("Stored notification \"" + n.title + "\" has no readable fire time; it is due now");
   return n;
 }
 
@@ -76,8 +103,12 @@ void StoredNotificationService::RegisterChannel(const NotificationChannel& c) {
 
 int StoredNotificationService::SendNotification(const LocalNotification& notification) {
   json all = readAll();
-  int id = all.contains("nextId") && all["nextId"].is_number_integer() ? all["nextId"].get<int>() : 1;
-  all["nextId"] = id + 1;
+  int id = 1;
+  if (all.contains("nextId") && !(dl::jsonToInt(all["nextId"], id) && id > 0)) {
+    dl::Log::warning("The stored next notification id " + all["nextId"].dump() + " is out of range; ids start again at 1");
+    id = 1;
+  }
+  all["nextId"] = id == std::numeric_limits<int>::max() ? 1 : id + 1;  // ids wrap rather than overflow
   all["scheduled"].push_back(toJson(notification, id));
   writeAll(all);
   dl::Log::write("Notification scheduled: " + notification.title);

@@ -11,7 +11,7 @@ constexpr const char* kScene = R"({"objects": [
   {"name": "Game", "components": [
     {"type": "GameController", "gasolinePrice": 50, "coolantPrice": 40, "engineOilPrice": 60,
      "waterBottlePrice": 10, "campPrice": 150, "knifePrice": 100, "hammerPrice": 120, "bowPrice": 180,
-     "shotgunPrice": 300},
+     "shotgunPrice": 300, "gameOverReasonTxt": "/HUD/GameOver/Reason"},
     {"type": "References",
      "player": "/Player", "fpsCamera": "/Player/View/FPSCamera", "weaponCamera": "/Player/View/WeaponCamera",
      "fpsPlayerControls": "/HUD/FootControls", "fpsWeapon": "/Player/View/Weapons",
@@ -81,7 +81,8 @@ constexpr const char* kScene = R"({"objects": [
     {"name": "Fire", "active": false}, {"name": "Drop", "active": false}, {"name": "HandPickup", "active": false},
     {"name": "Inventory", "active": false}, {"name": "MapTutorial", "active": false}, {"name": "Fade"},
     {"name": "Map", "active": false, "components": [{"type": "Minimap", "player": "/Player", "car": "/Cars/PlayerCar"}]},
-    {"name": "GameOver", "active": false}, {"name": "NoMoney", "active": false},
+    {"name": "GameOver", "active": false, "children": [{"name": "Reason", "components": [{"type": "Text"}]}]},
+    {"name": "NoMoney", "active": false},
     {"name": "FootControls"}, {"name": "CarControls", "active": false}, {"name": "Tutorial", "active": false},
     {"name": "Teller", "active": false},
     {"name": "Weapons", "active": false, "children": [

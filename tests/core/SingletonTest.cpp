@@ -45,6 +45,11 @@ TEST_F(SingletonTest, WithoutARegistryEveryLookupLogsTheErrorAndFindsNothing) {
   EXPECT_EQ(References::Instance(), nullptr);
   EXPECT_EQ(References::Instance(), nullptr);
   EXPECT_EQ(countLog(error), 2);
+  for (size_t i = 0; i < Log::lines().size(); ++i) {
+    if (Log::lines()[i] == error) {
+      EXPECT_EQ(Log::levels()[i], LogLevel::Error);
+    }
+  }
 }
 
 TEST_F(SingletonTest, EachClassHasItsOwnSlot) {

@@ -4,6 +4,7 @@
 
 #include "core/SavedKeys.h"
 #include "frontend/LevelSelectionHandel.h"
+#include "platform/ui/Binding.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "services/ServicesFixture.h"
@@ -83,8 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
     Roads, UnlockRoadTest,
     ::testing::Values(Road{0, 0, {true, false, false, false}, kNone},  // first launch
                       Road{0, 2, {true, true, true, false}, kNone},    // ordinary: one more, pictures kept
-                      Road{1, 2, {true, true, false, false}, {true, true, false, false}},  // flag: the count, pictured
-                      Road{1, 0, kNone, kNone},                                            // flag with nothing unlocked
+                      // flag: the count pictured, and the level just earned open as well
+                      Road{1, 2, {true, true, true, false}, {true, true, false, false}},
+                      Road{1, 0, {true, false, false, false}, kNone},  // flag with nothing earned: the first level open
                       Road{0, 50, kAll, kNone},  // counts past the buttons stop at the end
                       Road{1, 50, kAll, kAll}));
 
@@ -114,6 +116,20 @@ TEST_F(LevelSelectionHandelTest, AStartedLevelIsRecordedAtThePressAndItsSceneLoa
   runSeconds(0.2f);
   EXPECT_EQ(engine().activeScene()->buildIndex(), 2);
   EXPECT_EQ(Keys::currentLevel.get(), 7);
+}
+
+// Buttons reach both forms by name: with a level number, that one level's button
+// is opened with its picture; without one, the ordinary road runs.
+TEST_F(LevelSelectionHandelTest, LevelUnlockByNameTakesTheFormOfItsArgument) {
+  Keys::unlockLevel.set(0);
+  runFrames(1);
+  Binding{find("/Screen"), "LevelUnlock", 3}.call();
+  EXPECT_EQ(pressable(), (std::vector<bool>{true, false, false, true}));
+  EXPECT_EQ(pictured(), (std::vector<bool>{false, false, false, true}));
+  Keys::unlockLevel.set(1);
+  Binding{find("/Screen"), "LevelUnlock", {}}.call(find("/Screen/Levels/L1"));  // a button passes itself
+  EXPECT_EQ(pressable(), (std::vector<bool>{true, true, false, true}));
+  EXPECT_EQ(pictured(), (std::vector<bool>{false, false, false, true}));
 }
 
 TEST_F(LevelSelectionHandelTest, ABriefingOpensTheLevelsPanel) {

@@ -152,6 +152,18 @@ TEST_F(CutSceneTest, ThePumpFillsTheTankForAHundred) {
   EXPECT_TRUE(controller().itemInHand) << "nothing leaves the hand at the pump";
 }
 
+TEST_F(CutSceneTest, QuittingMidPourFinishesTheFillAndSavesIt) {
+  startWith(0);
+  gauge("Gasoline").setFillAmount(0.3f);
+  play();
+  runFor(0.3f, kStep);
+  ASSERT_TRUE(active("/Scene"));
+  engine().quit();
+  EXPECT_FALSE(active("/Scene"));
+  EXPECT_NEAR(Keys::gasolineAmount.get(), 0.5f, 1e-6f);
+  EXPECT_FALSE(controller().itemInHand) << "the can was poured";
+}
+
 TEST_F(CutSceneTest, ASceneWithoutEndOnlyAppliesItsStartLists) {
   startWith(CutScene_Handler::kNoEnd);
   play();

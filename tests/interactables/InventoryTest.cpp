@@ -110,13 +110,12 @@ struct PayoutCase {
 
 class PayoutTest : public InventoryTest, public ::testing::WithParamInterface<PayoutCase> {};
 
-TEST_P(PayoutTest, PaysThePriceInFourWholeSteps) {
+TEST_P(PayoutTest, BanksFourWholeStepsAtOnceWhileTheCoinsShowThem) {
   startScene(1, 100);
   openMeatDemand(GetParam().price);
   give(3, 1);
   inventory().SellItem(3);
-  int step = GetParam().paid / 4;
-  EXPECT_EQ(cash(), 100 + step) << "the first step is paid at once";
+  EXPECT_EQ(cash(), 100 + GetParam().paid) << "banked with the goods";
   EXPECT_FALSE(active("/Screen/Close"));
   EXPECT_TRUE(active("/Screen/Coins"));
   wait(2.1f);  // each wait may end up to a frame late
@@ -126,6 +125,17 @@ TEST_P(PayoutTest, PaysThePriceInFourWholeSteps) {
   EXPECT_FALSE(active("/Screen/Coins"));
   wait(0.5f);
   EXPECT_TRUE(active("/Screen/Close"));
+  EXPECT_EQ(Keys::noOfMeat.get(), 0);
+}
+
+TEST_F(InventoryTest, QuittingWhileTheCoinsComeInKeepsTheWholePrice) {
+  startScene(1, 100);
+  openMeatDemand(30);
+  give(3, 1);
+  inventory().SellItem(3);
+  wait(0.2f);
+  engine().quit();
+  EXPECT_EQ(cash(), 128);
   EXPECT_EQ(Keys::noOfMeat.get(), 0);
 }
 

@@ -17,6 +17,7 @@ DL_COMPONENT(ProbeLoadPart) {}
 class ProbeLoad : public Component {
  public:
   int count = 0;
+  float speed = 0;
   Ref<Object> target;
   Ref<ProbeLoadPart> part;
   std::vector<int> ids;
@@ -28,6 +29,7 @@ class ProbeLoad : public Component {
 
 DL_COMPONENT(ProbeLoad) {
   cls.field("count", &ProbeLoad::count)
+      .field("speed", &ProbeLoad::speed)
       .field("target", &ProbeLoad::target)
       .field("part", &ProbeLoad::part)
       .field("ids", &ProbeLoad::ids)
@@ -198,10 +200,104 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"objects": [{"name": "Wheel", "components": [{"type": "ProbeNoSuchClass"}]}]})"},
         BadScene{"IncludedFileMissing", R"({"include": ["nowhere.json"]})", {"nowhere.json", "cannot be read"}},
         BadScene{"IncludeNotAName", R"({"include": [5]})", {"bad.json", "\"include\" lists file names"}},
-        BadScene{"IncludesItself", R"({"include": ["bad.json"]})", {"bad.json", "includes itself"}}),
+        BadScene{"IncludesItself", R"({"include": ["bad.json"]})", {"bad.json", "includes itself"}},
+        BadScene{"IncludesItselfByAnotherName", R"({"include": ["../scenes/bad.json"]})", {"includes itself"}},
+        BadScene{"IncludeOfAnAbsolutePath", R"({"include": ["/etc/hostname"]})",
+                 {"bad.json", "\"/etc/hostname\"", "must be relative"}},
+        BadScene{"IncludeLeadingOutOfTheAssets", R"({"include": ["../../outside.json"]})",
+                 {"bad.json", "\"../../outside.json\"", "leads outside"}},
+        BadScene{"LayerBeyondAnInt", R"({"objects": [)" EARLY R"({"name": "Car", "layer": 1e20}]})",
+                 {"bad.json", "object /Car", "\"layer\" must be a whole number", "1e+20"}},
+        BadScene{"LayerAFraction", R"({"objects": [{"name": "Car", "layer": 1.5}]})", {"\"layer\" must be a whole"}},
+        BadScene{"PositionBeyondAFloat", R"({"objects": [)" EARLY R"({"name": "Car", "position": [0, 1e308, 0]}]})",
+                 {"bad.json", "object /Car", "\"position\" must be [x, y, z] of finite numbers"}},
+        BadScene{"ScaleBeyondAFloat", R"({"objects": [{"name": "Car", "scale": [1e39, 1, 1]}]})",
+                 {"object /Car", "\"scale\" must be"}},
+        BadScene{"OverridePositionBeyondAFloat",
+                 R"({"objects": [{"name": "Car"}], "overrides": [{"object": "/Car", "rotation": [1e300, 0, 0]}]})",
+                 {"override of /Car", "\"rotation\" must be"}},
+        BadScene{"FloatFieldBeyondAFloat",
+                 R"({"objects": [)" EARLY R"({"name": "Car", "components": [{"type": "ProbeLoad", "speed": -1e300}]}]})",
+                 {"object /Car", "field speed", "not a finite float"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 #undef EARLY
+
+// The old loader copied every level's subtree again for the level below (depth
+// 8,000 took half a minute and 11 GB) and crashed on 200,000 nested arrays.
+class DeepSceneTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    startEngine(kOldScene);
+  }
+
+  std::string loadError(const std::string& text) {
+    try {
+      engine().loadSceneNow(assets.write("scenes/deep.json", text));
+    } catch (const SceneError& e) {
+      return e.what();
+    }
+    return {};
+  }
+
+  static std::string nestedChildren(int depth) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) text += R"({"name": "L)" + std::to_string(i) + R"(", "children": [)";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+  }
+};
+
+TEST_F(DeepSceneTest, NestingBeyondTheLimitIsRefusedNamingTheFileAndTheDepth) {
+  for (const std::string& text : {R"({"objects": )" + std::string(200'000, '[') + std::string(200'000, ']') + "}",
+                                  nestedChildren(8'000)}) {
+    const std::string error = loadError(text);
+    EXPECT_NE(error.find("deep.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("nests deeper than 100 levels"), std::string::npos) << error;
+  }
+}
+
+TEST_F(DeepSceneTest, NestingWithinTheLimitLoads) {
+  EXPECT_EQ(loadError(nestedChildren(45)), "");
+  std::string path;
+  for (int i = 0; i < 45; ++i) path += "/L" + std::to_string(i);
+  EXPECT_NE(find(path), nullptr);
+}
+
+// A scene file named from outside the assets folder (on the command line, by a
+// test) may include what lies beside and below it, and nothing above.
+TEST_F(SceneLoaderTest, SceneFileFromElsewhereIncludesOnlyWithinItsFolder) {
+  startEngine(kOldScene);
+  TempAssets elsewhere;
+  elsewhere.write("scenes/parts/car.json", R"({"objects": [{"name": "Car"}]})");
+  elsewhere.write("secret.json", R"({"objects": [{"name": "Secret"}]})");
+  engine().loadSceneNow(elsewhere.write("scenes/good.json", R"({"include": ["parts/car.json"]})"));
+  EXPECT_NE(find("/Car"), nullptr);
+  fs::path bad = elsewhere.write("scenes/bad.json", R"({"include": ["../secret.json"]})");
+  try {
+    engine().loadSceneNow(bad);
+    ADD_FAILURE() << "included a file above the scene's folder";
+  } catch (const SceneError& e) {
+    EXPECT_NE(std::string(e.what()).find("leads outside"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(SceneLoaderTest, GameScenesMayIncludeAnythingInsideTheAssetsFolder) {
+  assets.write("resources/shared.json", R"({"objects": [{"name": "Shared"}]})");
+  startEngine(R"({"include": ["../resources/shared.json"]})");
+  EXPECT_NE(find("/Shared"), nullptr);
+}
+
+TEST_F(SceneLoaderTest, SceneThatIsNotARegularFileIsRefused) {
+  startEngine(kOldScene);
+  try {
+    engine().loadSceneNow("/dev/zero");
+    ADD_FAILURE() << "read /dev/zero as a scene";
+  } catch (const SceneError& e) {
+    EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
+  }
+}
 
 }  // namespace
 }  // namespace dl::test

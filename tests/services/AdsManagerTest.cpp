@@ -211,7 +211,8 @@ TEST_F(StandInAdsTest, TheSharedInstanceIsMadeOnceAndOutlivesSceneChanges) {
 TEST_F(StandInAdsTest, ARewardedAdAskedForBeforeTheNetworkIsReadyReportsFalse) {
   AdsManager::SharedInstance()->ShowRewardedVideo(record);
   runFrames(2);
-  EXPECT_EQ(results, std::vector<bool>{false});
+  ASSERT_FALSE(results.empty());  // the failed show, and the reload's failure after it (the manager's rule)
+  EXPECT_EQ(std::count(results.begin(), results.end(), true), 0);
   EXPECT_TRUE(logged("OnShowFailure"));
 }
 
@@ -251,6 +252,44 @@ TEST_F(StandInAdsTest, GoingOfflineDuringAShowReportsTheFailedReloadAndRetriesSp
   long failures = std::count(Log::lines().begin(), Log::lines().end(), "OnAdFailedToLoad");
   EXPECT_GE(failures, 4);
   EXPECT_LE(failures, 6) << "a load every half second would fail about 30 times";
+}
+
+}  // namespace
+}  // namespace dl::test
+
+namespace dl::test {
+namespace {
+
+// ---- The desktop's network, which has no ads ---------------------------------
+
+class NoFillAdsTest : public ServicesTest {
+ protected:
+  void SetUp() override {
+    ServicesTest::SetUp();
+    AdsManager::PreferStandIn(false);
+    writeSettings(R"("AdNetwork_Android_GameId": "7654321", "Ad_Network": "none")");
+    copyGameAsset("resources/StandInAdCanvas.json");
+    startEngine(kEmptyScene);
+  }
+  size_t logCount(const std::string& line) const { return std::count(Log::lines().begin(), Log::lines().end(), line); }
+};
+
+TEST_F(NoFillAdsTest, ARewardedAdReportsNotCompletedAtOnceAndNothingCoversPlay) {
+  AdsManager* ads = AdsManager::SharedInstance();
+  runFrames(3);
+  EXPECT_EQ(ads->object().getComponent<LocalAdNetwork>(), nullptr);
+  EXPECT_EQ(logCount("Ads: load Rewarded_Android"), 1u);
+  EXPECT_GE(logCount("OnAdFailedToLoad"), 2u);
+  std::vector<bool> results;
+  ads->ShowRewardedVideo([&results](bool isReward) { results.push_back(isReward); });
+  ads->ShowAd();
+  runFrames(2);
+  ASSERT_FALSE(results.empty());  // the failed show, and the reload's failure after it (the manager's rule)
+  EXPECT_EQ(std::count(results.begin(), results.end(), true), 0);
+  EXPECT_EQ(ads->object().find("StandInAdCanvas"), nullptr);
+  EXPECT_EQ(logCount("Ads: show Interstitial_Android"), 1u);
+  runFrames(30);  // the failed loads wait their back-off, in real time, before the next
+  EXPECT_LE(logCount("Ads: load Rewarded_Android"), 2u);
 }
 
 }  // namespace

@@ -45,6 +45,20 @@ TEST_F(BrambleSettingsTest, ReadsTheAssetsValuesAndKeepsDefaultsWhereATypeIsWron
   EXPECT_GT(s.httpSettings().totalTimeout.count(), 0) << "zero would mean no limit at all";
 }
 
+TEST_F(BrambleSettingsTest, NumbersOutOfRangeAreDroppedWithAWarning) {
+  writeSettings(R"("InHouse_Ad_Small_Id": 3000000000, "InHouse_Ad_FullScreen_Id": 1e20,
+                   "Web_Connect_Timeout_Seconds": 1e30, "Web_Transfer_Timeout_Seconds": 1e300)");
+  startEngine(kEmptyScene);
+  BrambleSettings s = BrambleSettings::Load();
+  EXPECT_EQ(s.InHouse_Ad_Small_Id, 1);
+  EXPECT_EQ(s.InHouse_Ad_FullScreen_Id, 2);
+  EXPECT_EQ(s.httpSettings().connectTimeout, std::chrono::seconds(15));
+  EXPECT_EQ(s.httpSettings().totalTimeout, std::chrono::seconds(60));
+  EXPECT_TRUE(logged("BrambleSettings: InHouse_Ad_Small_Id has the wrong type"));
+  EXPECT_TRUE(logged("BrambleSettings: Web_Connect_Timeout_Seconds 1e+30 is not between 0 and 86400 seconds"));
+  EXPECT_TRUE(logged("BrambleSettings: Web_Transfer_Timeout_Seconds has the wrong type"));
+}
+
 TEST_F(BrambleSettingsTest, HeadlessRunsLayTheHeadlessAssetOverTheSettings) {
   writeSettings(R"("BaseURL": "https://ads.example/api/", "InHouse_Ad_Small_Id": 5)");
   assets.write("resources/BrambleSettingsHeadless.json", R"({"settings": {"BaseURL": "https://127.0.0.1:9/api/"}})");

@@ -21,7 +21,8 @@ TEST(InHouseAdObjectTest, ReadsEveryFieldByName) {
 
 TEST(InHouseAdObjectTest, AbsentMistypedAndUnknownFieldsLeaveTheRecordEmptyThere) {
   const char* replies[] = {R"({})", R"({"id": "7", "title": 3, "image": null, "extra": {"a": 1}})",
-                           R"({"id": 3000000000, "description": ["x"]})", R"({"id": 1.5})"};
+                           R"({"id": 3000000000, "description": ["x"]})", R"({"id": 1.5})",
+                           R"({"id": 1e20})", R"({"id": -1e300})"};
   for (const char* reply : replies) {
     std::string error;
     auto ad = InHouseAdObject::Parse(reply, error);
@@ -39,6 +40,12 @@ TEST(InHouseAdObjectTest, AReplyThatIsNotOneJsonObjectIsRefusedWithAReason) {
     EXPECT_FALSE(InHouseAdObject::Parse(reply, error)) << reply;
     EXPECT_FALSE(error.empty()) << reply;
   }
+}
+
+TEST(InHouseAdObjectTest, AReplyNestedThousandsDeepIsRefusedWithoutParsingIt) {
+  std::string error;
+  EXPECT_FALSE(InHouseAdObject::Parse(R"({"title": )" + std::string(200'000, '[') + std::string(200'000, ']') + "}", error));
+  EXPECT_NE(error.find("nests deeper"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -100,6 +100,34 @@ TEST_F(LocalNotificationTest, ADamagedStoredListStartsOverEmpty) {
   EXPECT_TRUE(service().Scheduled().empty());
   service().SendNotification({"t", "x", "icon", now(), "Brambles_Channel"});
   EXPECT_EQ(service().Scheduled().size(), 1u);
+  EXPECT_TRUE(logged("The stored notifications could not be read; they start over empty"));
+}
+
+// Values no clock or id can hold are dropped with a warning; the record stays usable.
+TEST_F(LocalNotificationTest, StoredValuesOutOfRangeAreDroppedWithAWarning) {
+  engine().store().setString("localNotifications", R"({"nextId": 2147483647, "scheduled": [
+      {"title": "far", "fireTime": 9223372036854775807}, {"title": "huge", "fireTime": 18446744073709551615},
+      {"title": "early", "fireTime": -9223372036854775808}, {"title": "later", "fireTime": 1900000000}]})");
+  const auto scheduled = service().Scheduled();
+  ASSERT_EQ(scheduled.size(), 4u);
+  EXPECT_EQ(scheduled[0].fireTime, Clock::time_point{});
+  EXPECT_EQ(scheduled[1].fireTime, Clock::time_point{});
+  EXPECT_EQ(scheduled[2].fireTime, Clock::time_point{});
+  EXPECT_EQ(scheduled[3].fireTime, Clock::time_point{std::chrono::seconds(1'900'000'000)});
+  EXPECT_TRUE(logged("Stored notification \"far\" has no readable fire time; it is due now"));
+  EXPECT_EQ(service().SendNotification({"t", "x", "icon", now(), "Brambles_Channel"}), 2147483647);
+  EXPECT_EQ(service().SendNotification({"t", "x", "icon", now(), "Brambles_Channel"}), 1) << "ids wrap, never overflow";
+  runSeconds(1.1f);
+  EXPECT_TRUE(logged("Notification: far - ")) << "an entry without a fire time shows at once";
+  engine().store().setString("localNotifications", R"({"nextId": 1e300})");
+  EXPECT_EQ(service().SendNotification({"t", "x", "icon", now(), "Brambles_Channel"}), 1);
+  EXPECT_TRUE(logged("The stored next notification id 1e+300 is out of range"));
+}
+
+TEST_F(LocalNotificationTest, AStoredListNestedThousandsDeepStartsOverEmpty) {
+  engine().store().setString("localNotifications", R"({"scheduled": )" + std::string(200'000, '[') + "}");
+  EXPECT_TRUE(service().Scheduled().empty());
+  EXPECT_TRUE(logged("The stored notifications could not be read"));
 }
 
 }  // namespace

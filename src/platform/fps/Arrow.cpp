@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Registration.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/fps/Weapon.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -17,6 +18,7 @@ void Arrow::update() {
   float length = step.magnitude();
   if (length > 0 && Physics::raycast(object().position(), step / length, length, layerMask, hit)) {
     object().setPosition(hit.point);
+    AudioSource::playClipAt(hitSound, hit.point, 1, 40);
     Weapon::deliverHit(hit.collider->object());
     Engine::current().destroy(&object());
     return;

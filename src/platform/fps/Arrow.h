@@ -8,12 +8,15 @@
 
 namespace dl {
 
+struct AudioClip;
+
 class Arrow : public Component {
  public:
   Vec3 velocity;
   float gravity = 9.81f;
   float lifetime = 8;  ///< Seconds before an arrow that hit nothing is removed.
   std::uint32_t layerMask = ~0u;
+  const AudioClip* hitSound = nullptr;  ///< Sounds from where the arrow strikes.
 
   void update() override;
 

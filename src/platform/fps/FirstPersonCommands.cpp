@@ -1,10 +1,13 @@
 // Scenario commands of the first-person kit: the player's controls, on foot and
 // at the wheel, as a script drives them.
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/Input.h"
 #include "platform/fps/FirstPersonController.h"
+#include "platform/fps/PathWalker.h"
 #include "platform/fps/WeaponManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -66,6 +69,38 @@ void teleport(ScenarioContext& c, const Args& a) {
   if (auto* body = o.getComponent<Rigidbody>()) body->setVelocity({});
 }
 
+std::string levelPlace(Vec3 p) {
+  char text[48];
+  std::snprintf(text, sizeof text, "(%.2f, %.2f)", p.x, p.z);
+  return text;
+}
+
+// Walks frame by frame, as the player's own keys and mouse would, until the
+// player stands at the target or the time is up.
+void walkTo(ScenarioContext& c, const Args& a) {
+  if (a.empty() || a.size() > 2) throw ScenarioError("usage: walk-to TARGET [SECONDS]");
+  Object& target = c.object(a[0].text);
+  const std::string limitText = a.size() > 1 ? a[1].text : "30";
+  const float limit = a.size() > 1 ? c.number(a[1]) : 30.0f;
+  if (!(limit > 0)) throw ScenarioError("walk-to needs more than 0 s");
+  FirstPersonController& walker = player(c);
+  PathWalker path(walker, target);
+  const int frames = static_cast<int>(std::ceil(limit / c.defaultDt - 1e-4));
+  for (int frame = 0;; ++frame) {
+    const PathWalker::State state = path.steer();
+    if (state == PathWalker::State::Arrived) return;
+    const std::string where = "the player at " + levelPlace(walker.object().position());
+    if (state == PathWalker::State::NoPath)
+      c.fail("a walk over the navigation mesh to " + a[0].text, "none from " + where);
+    if (frame >= frames) {
+      path.stop();
+      c.fail("to reach " + a[0].text + " within " + limitText + " s",
+             where + ", " + std::to_string(path.distanceLeft()) + " m short");
+    }
+    c.runFrames(1, c.defaultDt);
+  }
+}
+
 const bool registered = [] {
   ScenarioRunner::addCommand("input", input);
   ScenarioRunner::addCommand("button", button);
@@ -83,6 +118,7 @@ const bool registered = [] {
     hands(c).fire();
   });
   ScenarioRunner::addCommand("teleport", teleport);
+  ScenarioRunner::addCommand("walk-to", walkTo);
   ScenarioRunner::addCommand("throttle", [](ScenarioContext& c, const Args& a) {
     need(a, 1, "throttle VALUE");
     car(c).throttle = c.number(a[0]);

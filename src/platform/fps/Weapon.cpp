@@ -17,7 +17,8 @@ DL_COMPONENT(Weapon) {
       .field("pellets", &Weapon::pellets)
       .field("spreadDegrees", &Weapon::spreadDegrees)
       .field("fireInterval", &Weapon::fireInterval)
-      .field("arrowSpeed", &Weapon::arrowSpeed);
+      .field("arrowSpeed", &Weapon::arrowSpeed)
+      .field("sound", &Weapon::sound);
 }
 
 }  // namespace dl

@@ -5,6 +5,7 @@
 
 namespace dl {
 
+struct AudioClip;
 class Object;
 
 enum class WeaponKind { Knife, Bow, Shotgun, Hammer };
@@ -18,6 +19,7 @@ class Weapon : public Component {
   float spreadDegrees = 4;   ///< Half-angle of the shotgun's cone.
   float fireInterval = 0.5f; ///< Seconds between two shots or strikes.
   float arrowSpeed = 40;     ///< Metres per second as the arrow leaves the bow.
+  const AudioClip* sound = nullptr;  ///< Heard from the player at each strike or shot.
 
   /// What a weapon or arrow does to what it hits: "HitItemWithTool" and then
   /// "KillAnimal" go to every component of the object and its ancestors that has them.

@@ -6,10 +6,13 @@
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/Registration.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/fps/Arrow.h"
 #include "platform/fps/FirstPersonController.h"
 #include "platform/fps/FirstPersonHost.h"
 #include "platform/fps/Weapon.h"
+#include "platform/fps/WeaponMotion.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 
@@ -77,6 +80,8 @@ void WeaponManager::fire() {
     case WeaponKind::Shotgun: shootShotgun(*weapon); break;
     case WeaponKind::Bow: shootArrow(*weapon); break;
   }
+  if (auto* motion = weapon->object().getComponent<WeaponMotion>()) motion->fired();
+  AudioSource::playClipAt(weapon->sound, aimOrigin());
 }
 
 std::uint32_t WeaponManager::aimMask() const {
@@ -86,8 +91,9 @@ std::uint32_t WeaponManager::aimMask() const {
 
 void WeaponManager::shootRay(Vec3 direction, float range) {
   RaycastHit hit;
-  if (Physics::raycast(aimOrigin(), direction, range, aimMask(), hit))
-    Weapon::deliverHit(hit.collider->object());
+  if (!Physics::raycast(aimOrigin(), direction, range, aimMask(), hit)) return;
+  AudioSource::playClipAt(hitSound, hit.point, 1, 40);
+  Weapon::deliverHit(hit.collider->object());
 }
 
 void WeaponManager::shootShotgun(const Weapon& shotgun) {
@@ -107,10 +113,15 @@ void WeaponManager::shootArrow(const Weapon& bow) {
   auto* flight = arrow->addComponent<Arrow>();
   flight->velocity = aim * Vec3{0, 0, bow.arrowSpeed};
   flight->layerMask = aimMask();
+  flight->hitSound = hitSound;
+  auto* look = arrow->addComponent<MeshRenderer>();
+  look->size = {0.015f, 0.015f, 0.7f};
+  look->color = {0.45f, 0.3f, 0.17f, 1};
 }
 
 DL_COMPONENT(WeaponManager) {
   cls.field("putAwayTime", &WeaponManager::putAwayTime)
+      .field("hitSound", &WeaponManager::hitSound)
       .op("SwitchWeapon", &WeaponManager::switchToSlot)
       .op("Fire", &WeaponManager::fire);
 }

@@ -7,7 +7,9 @@
 // Hits: a knife or hammer strike is one short ray; a shotgun shot is `pellets`
 // rays spread in a cone, each pellet that lands being a hit of its own (six
 // pellets in one deer are six hits); an arrow flies and hits what it strikes
-// first. Each hit is Weapon::deliverHit on the object struck.
+// first. Each hit is Weapon::deliverHit on the object struck, and `hitSound`
+// sounds from where it landed. The weapon's own sound is heard from the player,
+// and its WeaponMotion, if it has one, swings or recoils.
 #include <cstdint>
 #include <limits>
 
@@ -18,12 +20,14 @@
 
 namespace dl {
 
+struct AudioClip;
 class Weapon;
 class FirstPersonController;
 
 class WeaponManager : public Component {
  public:
   float putAwayTime = 0.25f;
+  const AudioClip* hitSound = nullptr;
 
   /// Also the operation "SwitchWeapon".
   void switchToSlot(int slot);

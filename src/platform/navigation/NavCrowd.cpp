@@ -23,6 +23,9 @@ constexpr Vec3 kDestinationSnap{5.0f, 10.0f, 5.0f};
 // close counts as there.
 constexpr float kArrivalTolerance = 0.1f;
 constexpr int kMaxStraightPath = 256;
+// The crowd visits every place it has room for on each update, used or not, so
+// it starts small and doubles when full, up to the capacity it was given.
+constexpr int kFirstRoom = 64;
 
 struct CrowdDeleter {
   void operator()(dtCrowd* crowd) const { dtFreeCrowd(crowd); }
@@ -68,8 +71,55 @@ Vec3 toVec3(const float* v) { return {v[0], v[1], v[2]}; }
 
 struct NavCrowd::Impl {
   const NavMesh& mesh;
+  int capacity;
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
   std::vector<Slot> slots;
+
+  static std::unique_ptr<dtCrowd, CrowdDeleter> makeCrowd(const NavMesh& mesh, int room) {
+    std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
+    if (!crowd || !crowd->init(room, kMaxAgentRadius, mesh.impl().mesh.get()))
+      throw std::runtime_error("navigation: crowd setup failed");
+    // The lighter sampling costs a third less per agent and still avoids well.
+    dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
+    avoid.velBias = 0.5f;
+    avoid.adaptiveDivs = 5;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 1;
+    crowd->setObstacleAvoidanceParams(0, &avoid);
+    return crowd;
+  }
+
+  /// Moves every agent into a crowd with twice the room, keeping where each
+  /// stands, how it moves and where it goes. False at the capacity.
+  bool grow() {
+    const int room = crowd->getAgentCount();
+    if (room >= capacity) return false;
+    auto bigger = makeCrowd(mesh, std::min(capacity, room * 2));
+    struct Motion {
+      float pos[3], vel[3], dvel[3], nvel[3];
+    };
+    std::vector<Motion> was(slots.size());
+    for (size_t i = 0; i < slots.size(); ++i) {
+      if (slots[i].index < 0) continue;
+      const dtCrowdAgent& a = *crowd->getAgent(slots[i].index);
+      dtVcopy(was[i].pos, a.npos);
+      dtVcopy(was[i].vel, a.vel);
+      dtVcopy(was[i].dvel, a.dvel);
+      dtVcopy(was[i].nvel, a.nvel);
+    }
+    crowd = std::move(bigger);
+    for (size_t i = 0; i < slots.size(); ++i) {
+      Slot& s = slots[i];
+      if (s.index < 0) continue;
+      add(s, toVec3(was[i].pos));
+      dtCrowdAgent& a = *crowd->getEditableAgent(s.index);
+      dtVcopy(a.vel, was[i].vel);
+      dtVcopy(a.dvel, was[i].dvel);
+      dtVcopy(a.nvel, was[i].nvel);
+      if (s.moving) requestPath(s);
+    }
+    return true;
+  }
 
   const dtCrowdAgent* agent(const Slot& s) const { return s.index >= 0 ? crowd->getAgent(s.index) : nullptr; }
 
@@ -96,10 +146,16 @@ struct NavCrowd::Impl {
     return p;
   }
 
-  void place(Slot& s, Vec3 at) {
+  void add(Slot& s, Vec3 at) {
     s.position = at;
     dtCrowdAgentParams p = crowdParams(s);
     s.index = crowd->addAgent(asFloats(at), &p);
+  }
+
+  /// The crowd refuses an agent only when it is full: then it makes room.
+  void place(Slot& s, Vec3 at) {
+    add(s, at);
+    if (s.index < 0 && grow()) add(s, at);
     if (s.index < 0) Log::write("navigation: the crowd is full; an agent stays off the mesh");
   }
 
@@ -141,17 +197,8 @@ struct NavCrowd::Impl {
   }
 };
 
-NavCrowd::NavCrowd(const NavMesh& mesh, int capacity) : impl_(new Impl{mesh, {}, {}}) {
-  impl_->crowd.reset(dtAllocCrowd());
-  if (!impl_->crowd || !impl_->crowd->init(std::max(capacity, 1), kMaxAgentRadius, mesh.impl().mesh.get()))
-    throw std::runtime_error("navigation: crowd setup failed");
-  // The lighter sampling costs a third less per agent and still avoids well.
-  dtObstacleAvoidanceParams avoid = *impl_->crowd->getObstacleAvoidanceParams(0);
-  avoid.velBias = 0.5f;
-  avoid.adaptiveDivs = 5;
-  avoid.adaptiveRings = 2;
-  avoid.adaptiveDepth = 1;
-  impl_->crowd->setObstacleAvoidanceParams(0, &avoid);
+NavCrowd::NavCrowd(const NavMesh& mesh, int capacity) : impl_(new Impl{mesh, std::max(capacity, 1), {}, {}}) {
+  impl_->crowd = Impl::makeCrowd(mesh, std::min(impl_->capacity, kFirstRoom));
 }
 
 NavCrowd::~NavCrowd() = default;

@@ -28,10 +28,17 @@ constexpr float kMaxCoordinate = 1.0e5f;
 // Edge queries start from a point at most this far from the mesh.
 constexpr Vec3 kEdgeSnap{2.0f, 4.0f, 2.0f};
 constexpr float kEdgeSearchRadius = 1.0e5f;
+// A path's ends snap to the mesh from this far, and it runs over at most this
+// many polygons and corners.
+constexpr Vec3 kPathSnap{2.0f, 4.0f, 2.0f};
+constexpr int kMaxPathPolygons = 1024;
+constexpr int kMaxPathCorners = 256;
 constexpr std::uint32_t kFileMagic = 0x4d4e4c44;  // "DLNM"
 constexpr std::uint32_t kFileVersion = 1;
 
 static_assert(std::is_trivially_copyable_v<NavBuildSettings> && std::is_trivially_copyable_v<dtNavMeshParams>);
+// Path corners are written straight into a row of points.
+static_assert(sizeof(Vec3) == 3 * sizeof(float));
 
 int bitsFor(int count) {
   int bits = 0;
@@ -295,6 +302,30 @@ bool NavMesh::findClosestEdge(Vec3 point, float& distance, Vec3& edgePoint) cons
   distance = found;
   edgePoint = wall;
   return true;
+}
+
+bool NavMesh::findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const {
+  corners.clear();
+  Vec3 start, end;
+  const dtPolyRef startRef = impl_->nearest(from, kPathSnap, start);
+  const dtPolyRef endRef = impl_->nearest(to, kPathSnap, end);
+  if (!startRef || !endRef) return false;
+  std::vector<dtPolyRef> polygons(kMaxPathPolygons);
+  int polygonCount = 0;
+  const dtStatus status = impl_->query->findPath(startRef, endRef, asFloats(start), asFloats(end), &impl_->filter,
+                                                 polygons.data(), &polygonCount, kMaxPathPolygons);
+  // A partial path ends somewhere else than asked: the two are not joined.
+  if (dtStatusFailed(status) || (status & DT_PARTIAL_RESULT) || polygonCount == 0 ||
+      polygons[polygonCount - 1] != endRef)
+    return false;
+  std::vector<Vec3> points(kMaxPathCorners);
+  int cornerCount = 0;
+  if (dtStatusFailed(impl_->query->findStraightPath(asFloats(start), asFloats(end), polygons.data(), polygonCount,
+                                                    asFloats(points[0]), nullptr, nullptr, &cornerCount,
+                                                    kMaxPathCorners)))
+    return false;
+  corners.assign(points.begin(), points.begin() + cornerCount);
+  return cornerCount > 0;
 }
 
 const NavBuildSettings& NavMesh::settings() const { return impl_->settings; }

@@ -70,6 +70,10 @@ class NavMesh {
   /// Distance along the ground from `point` (which must lie on or just above
   /// the mesh) to the nearest mesh border, and the border point.
   bool findClosestEdge(Vec3 point, float& distance, Vec3& edgePoint) const;
+  /// The corners of the shortest walk over the mesh from `from` to `to` (both
+  /// within a couple of metres of it), the first on `from`'s mesh point and the
+  /// last on `to`'s. False, and no corners, when no walk joins the two.
+  bool findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
 
   const NavBuildSettings& settings() const;
   int tileCount() const;

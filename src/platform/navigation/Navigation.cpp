@@ -26,4 +26,10 @@ bool Navigation::findClosestEdge(Vec3 point, float& distance, Vec3* edgePoint) {
   return true;
 }
 
+bool Navigation::findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) {
+  const NavMesh* mesh = currentMesh();
+  corners.clear();
+  return mesh && mesh->findPath(from, to, corners);
+}
+
 }  // namespace dl

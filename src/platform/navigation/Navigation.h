@@ -1,6 +1,8 @@
 #pragma once
 // Queries on the navigation mesh of the loaded scenes, for game code. With no
 // mesh (no walkable ground loaded) every query fails.
+#include <vector>
+
 #include "platform/Math.h"
 
 namespace dl {
@@ -12,6 +14,8 @@ class Navigation {
   /// Distance from a point on the mesh to the mesh's nearest border, and where
   /// that border point lies if `edgePoint` is given.
   static bool findClosestEdge(Vec3 point, float& distance, Vec3* edgePoint = nullptr);
+  /// The corners of the shortest walk over the mesh between two points near it.
+  static bool findPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners);
 };
 
 }  // namespace dl

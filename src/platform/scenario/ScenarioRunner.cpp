@@ -2,12 +2,12 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/BoundedInput.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Reflection.h"
@@ -20,6 +20,11 @@ namespace {
 
 using json = nlohmann::json;
 
+// A script is a text a person writes; far longer means a wrong file.
+constexpr size_t kMaxScriptBytes = size_t{4} << 20;
+// Ten days of game time at 60 frames a second.
+constexpr int kMaxWaitFrames = 60 * 60 * 60 * 24 * 10;
+
 std::map<std::string, ScenarioCommand>& commands() {
   static std::map<std::string, ScenarioCommand> c;
   return c;
@@ -30,14 +35,16 @@ bool parseInt(const std::string& s, int& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
+// Finite numbers only: "inf" and "nan" would carry on into positions and timers.
 bool parseFloat(const std::string& s, float& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size() && !s.empty();
+  return ec == std::errc() && p == s.data() + s.size() && !s.empty() && std::isfinite(out);
 }
 
 // A field value from a token: JSON when it reads as JSON, else plain text.
 json jsonValue(const ScenarioToken& t) {
   if (t.quoted) return t.text;
+  if (lineNestedTooDeep(t.text)) throw ScenarioError("a value nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
   json j = json::parse(t.text, nullptr, false);
   return j.is_discarded() ? json(t.text) : j;
 }
@@ -150,8 +157,10 @@ ScenarioTarget follow(const Component& c, const std::string& step, const std::st
     v = v[index];
   }
   if (!v.is_string()) throw ScenarioError(written + " does not reference an object (it is " + v.dump() + ")");
-  Object* o = findByPath(Engine::current(), v.get<std::string>());
-  if (!o) throw ScenarioError(written + " references " + v.dump() + ", which is not in a loaded scene");
+  // The reference itself, not its path: two objects may share one path.
+  const std::vector<Object*> objects = f->references(c);
+  Object* o = objects.at(std::max(index, 0));
+  if (!o || !o->scene()) throw ScenarioError(written + " references " + v.dump() + ", which is not in a loaded scene");
   return {o, nullptr};
 }
 }  // namespace
@@ -205,7 +214,7 @@ void ScenarioContext::runFrames(int count, float dt) {
 
 float ScenarioContext::number(const ScenarioToken& t) const {
   float f;
-  if (!parseFloat(t.text, f)) throw ScenarioError("not a number: " + t.text);
+  if (!parseFloat(t.text, f)) throw ScenarioError("not a finite number: " + t.text);
   return f;
 }
 
@@ -285,7 +294,9 @@ void waitSeconds(ScenarioContext& c, const std::vector<ScenarioToken>& a) {
   need(a, 1, 2, "wait SECONDS [DT]");
   float seconds = c.number(a[0]);
   float dt = c.optionalDt(a, 1);
-  c.runFrames(static_cast<int>(std::ceil(seconds / dt - 1e-4)), dt);
+  double frames = std::max(0.0, std::ceil(static_cast<double>(seconds) / dt - 1e-4));
+  if (frames > kMaxWaitFrames) throw ScenarioError("a wait of more than " + std::to_string(kMaxWaitFrames) + " frames");
+  c.runFrames(static_cast<int>(frames), dt);
 }
 
 void call(ScenarioContext& c, const std::vector<ScenarioToken>& a) {
@@ -354,9 +365,11 @@ void setField(ScenarioContext& c, const std::vector<ScenarioToken>& a) {
     }
     const Picture* picture(const std::string& n) override { return c.engine.resources().picture(n); }
     const AudioClip* clip(const std::string& n) override { return c.engine.resources().clip(n); }
+    const Model* model(const std::string& n) override { return c.engine.resources().model(n); }
   } resolver(c);
   try {
     f->read(comp, value, resolver);
+    comp.fieldsChanged();
   } catch (const FieldError& e) {
     throw ScenarioError(a[0].text + ": " + e.what());
   }
@@ -390,6 +403,21 @@ void expectText(ScenarioContext& c, const std::vector<ScenarioToken>& a) {
   Component& comp = c.componentWithField(t, "text");
   json got = Reflection::of(comp)->field("text")->write(comp);
   if (got != json(a[1].text)) c.fail(a[0].text + " text " + json(a[1].text).dump(), got.dump());
+}
+
+// A clock's text, "MM:SS", read as seconds.
+void expectClock(ScenarioContext& c, const std::vector<ScenarioToken>& a) {
+  need(a, 2, 3, "expect-clock TARGET SECONDS [TOLERANCE]");
+  ScenarioTarget t = c.target(a[0].text);
+  Component& comp = c.componentWithField(t, "text");
+  std::string text = Reflection::of(comp)->field("text")->write(comp).get<std::string>();
+  int minutes = 0, seconds = 0;
+  char colon = 0;
+  std::istringstream in(text);
+  if (!(in >> minutes >> colon >> seconds) || colon != ':') c.fail(a[0].text + " showing a clock MM:SS", json(text).dump());
+  float tolerance = a.size() > 2 ? c.number(a[2]) : 0.0f;
+  if (std::fabs(static_cast<float>(minutes * 60 + seconds) - c.number(a[1])) > tolerance)
+    c.fail(a[0].text + " at " + a[1].text + " s (give or take " + std::to_string(tolerance) + ")", json(text).dump());
 }
 
 void expectFill(ScenarioContext& c, const std::vector<ScenarioToken>& a) {
@@ -473,6 +501,7 @@ const bool registered = [] {
   ScenarioRunner::addCommand("expect-field", expectField);
   ScenarioRunner::addCommand("expect-active", expectActive);
   ScenarioRunner::addCommand("expect-text", expectText);
+  ScenarioRunner::addCommand("expect-clock", expectClock);
   ScenarioRunner::addCommand("expect-fill", expectFill);
   ScenarioRunner::addCommand("expect-position", expectPosition);
   ScenarioRunner::addCommand("expect-log", expectLog);
@@ -486,14 +515,13 @@ const bool registered = [] {
 // ---- Running --------------------------------------------------------------
 
 int ScenarioRunner::run(const std::filesystem::path& script) {
-  std::ifstream in(script);
-  if (!in) {
-    context_.out << script.string() << ": cannot be read\n";
+  std::string error;
+  std::optional<std::string> text = readBoundedFile(script, kMaxScriptBytes, error);
+  if (!text) {
+    context_.out << script.string() << ": " << error << "\n";
     return 2;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return runText(text.str(), script.string());
+  return runText(*text, script.string());
 }
 
 int ScenarioRunner::runText(const std::string& text, const std::string& name) {

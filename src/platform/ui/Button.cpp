@@ -9,13 +9,17 @@ bool Button::isPressable() const {
 }
 
 bool Button::press() {
-  if (!isPressable()) return false;
+  if (!isPressable()) {
+    if (isActiveAndEnabled()) Binding::callAll(onRefused, &object());
+    return false;
+  }
   Binding::callAll(onClick, &object());  // a binding without its own argument receives the button
   return true;
 }
 
 DL_COMPONENT(Button) {
-  cls.field("interactable", &Button::interactable).field("onClick", &Button::onClick).op("Press", &Button::press);
+  cls.field("interactable", &Button::interactable).field("onClick", &Button::onClick)
+      .field("onRefused", &Button::onRefused).op("Press", &Button::press);
 }
 
 }  // namespace dl

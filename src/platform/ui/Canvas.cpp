@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Registration.h"
+#include "platform/StableSort.h"
 
 namespace dl {
 
@@ -14,7 +15,7 @@ std::vector<Canvas*> Canvas::drawOrder() {
     Object* parent = c.object().parent();
     if (canvas && !(parent && parent->getComponentInParent<Canvas>())) out.push_back(canvas);
   });
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  stableSort(out, [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
   return out;
 }
 

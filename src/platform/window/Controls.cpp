@@ -5,24 +5,18 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/fps/FirstPersonController.h"
-#include "platform/fps/FirstPersonHost.h"
 #include "platform/fps/WeaponManager.h"
 #include "platform/physics/VehicleController.h"
+#include "platform/ui/ControlVisibility.h"
 #include "platform/ui/InputField.h"
 #include "platform/window/KeyBinding.h"
+#include "platform/window/PlayerControls.h"
 #include "platform/window/Pointer.h"
 #include "platform/window/UiLayout.h"
 
 namespace dl {
 
 namespace {
-
-FirstPersonController* player() { return Engine::current().findObjectOfType<FirstPersonController>(); }
-
-bool inCar() {
-  FirstPersonController* p = player();
-  return FirstPersonHost::playerInCar() || (p && p->inCar());
-}
 
 bool isMovementKey(SDL_Scancode s) {
   switch (s) {
@@ -63,6 +57,7 @@ void Controls::handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN: mouseButton(e, true); break;
     case SDL_MOUSEBUTTONUP: mouseButton(e, false); break;
     case SDL_MOUSEMOTION: mouseMotion(e); break;
+    case SDL_FINGERDOWN: ControlVisibility::setTouchInUse(true); break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         // Keys let go while another window has the keyboard never come up here.
@@ -75,21 +70,24 @@ void Controls::handle(const SDL_Event& e) {
   }
 }
 
+// While the controls are held a key going down is not counted as held, so a key
+// kept down through the pause reads 0 until it is pressed again.
 void Controls::key(const SDL_Event& e, bool down) {
   SDL_Scancode code = e.key.keysym.scancode;
-  if (down) held_.insert(code);
-  else held_.erase(code);
+  bool held = PlayerControls::held();
+  if (!down) held_.erase(code);
+  else if (!held) held_.insert(code);
   if (Pointer::focusedField()) {
     if (down) editKey(e);
     return;
   }
   if (e.key.repeat) return;  // a key held down acts once
-  if (isMovementKey(code)) movement();
-  if (code == SDL_SCANCODE_SPACE) Input::setButton("Jump", down && !inCar());
+  if (!held && isMovementKey(code)) movement();
+  if (!held && code == SDL_SCANCODE_SPACE) Input::setButton("Jump", down && !PlayerControls::inCar());
   if (!down) return;
   if (code == SDL_SCANCODE_ESCAPE) releasePointer();
-  if (code == SDL_SCANCODE_E && !inCar())
-    if (FirstPersonController* p = player()) p->use();
+  if (!held && code == SDL_SCANCODE_E && !PlayerControls::inCar())
+    if (FirstPersonController* p = PlayerControls::player()) p->use();
   if (KeyBinding::press(SDL_GetKeyName(e.key.keysym.sym)).freesPointer) releasePointer();
 }
 
@@ -109,8 +107,8 @@ float Controls::held(int key, int otherKey) const { return held_.count(key) || h
 void Controls::movement() {
   float forward = held(SDL_SCANCODE_W, SDL_SCANCODE_UP) - held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN);
   float right = held(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) - held(SDL_SCANCODE_A, SDL_SCANCODE_LEFT);
-  auto* car = Engine::current().findObjectOfType<VehicleController>();
-  if (inCar() && car) {
+  auto* car = PlayerControls::car();
+  if (PlayerControls::inCar() && car) {
     car->throttle = forward;
     car->steer = right;
     return;
@@ -122,7 +120,7 @@ void Controls::movement() {
 void Controls::mouseButton(const SDL_Event& e, bool down) {
   if (e.button.button != SDL_BUTTON_LEFT) return;
   if (captured_) {
-    if (down)
+    if (down && !PlayerControls::held())
       if (auto* hands = Engine::current().findObjectOfType<WeaponManager>()) hands->fire();
     return;
   }
@@ -145,12 +143,22 @@ void Controls::mouseMotion(const SDL_Event& e) {
 }
 
 void Controls::beforeFrame() {
-  if (captured_ && (!player() || panelOverView())) releasePointer();
+  bool held = PlayerControls::held();
+  if (held && !heldBefore_) letGo();
+  heldBefore_ = held;
+  if (captured_ && (!PlayerControls::player() || held || panelOverView())) releasePointer();
+}
+
+// The controls are held: every key counts as up, and the player and the car stop.
+void Controls::letGo() {
+  held_.clear();
+  movement();
+  Input::setButton("Jump", false);
 }
 
 void Controls::capturePointer() {
   Pointer::endEdit();
-  if (!player() || captured_) return;
+  if (!PlayerControls::player() || captured_) return;
   captured_ = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
 }
 

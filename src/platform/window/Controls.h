@@ -12,6 +12,11 @@
 // The pointer is captured (hidden, moving the view) by a click on the view while
 // there is a player on foot; Escape, a binding that frees it, or a panel that
 // pops up over the middle of the view release it for the interface.
+//
+// While an open overlay holds the controls (the pause), keys and clicks do not move,
+// use, fire or drive, and keys held through it read up until pressed again. Escape
+// closes the topmost open panel, or with none goes to the scene's Escape bindings.
+// A touch on the screen shows the touch controls from then on.
 #include <set>
 
 #include "platform/ui/Widget.h"
@@ -39,12 +44,14 @@ class Controls {
   void mouseButton(const SDL_Event& event, bool down);
   void mouseMotion(const SDL_Event& event);
   void movement();
+  void letGo();
   float held(int key, int otherKey) const;
   void capturePointer();
   Point2 toCanvas(int x, int y) const;
 
   std::set<int> held_;  // scancodes of the keys down
   bool captured_ = false;
+  bool heldBefore_ = false;
   Point2 pointer_;
   float canvasPerPoint_ = 1;
 };

@@ -12,7 +12,9 @@
 #include "platform/SceneLoader.h"
 #include "platform/Store.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/render/Camera.h"
 #include "platform/scenario/ScenarioRunner.h"
+#include "platform/ui/ControlVisibility.h"
 #include "platform/window/Pointer.h"
 #include "platform/window/UiLayout.h"
 
@@ -20,7 +22,6 @@ namespace dl {
 
 namespace {
 constexpr float kFixedFrame = 1.0f / 60.0f;
-constexpr float kLongestFrame = 0.1f;  // a stall is not a leap in the game
 constexpr const char* kHelpShownKey = "dl.window.helpShown";
 
 using Clock = std::chrono::steady_clock;
@@ -31,11 +32,17 @@ GameWindow::GameWindow(Engine& engine, WindowOptions options)
     : engine_(engine),
       options_(std::move(options)),
       window_("Dustline", options_.width, options_.height),
+      scene_(options_.quality),
       ui_(fonts_, textures_) {
   if (options_.stats) window_.setVsync(false);
+  if (options_.fullScreen) window_.setFullScreen(true);
   if (audio_.isOpen()) AudioSource::setBackend(&audio_);
   fitCanvas();
   Screen::setCurrent(this);
+  std::vector<std::filesystem::path> scenes;
+  for (int i = 0; i < engine_.sceneCount(); ++i) scenes.push_back(engine_.sceneFile(i));
+  help_.listBindingsOf(scenes);
+  ControlVisibility::setTouchInUse(engine_.store().getInt(ControlVisibility::kTouchSettingKey, 0) == 1);
 }
 
 GameWindow::~GameWindow() {
@@ -45,7 +52,7 @@ GameWindow::~GameWindow() {
 }
 
 int GameWindow::run() {
-  lastFrame_ = Clock::now();
+  statsMark_ = Clock::now();
   if (!options_.scenario.empty()) return finish(playScript());
   if (int status = loadFirstScene()) return status;
   return finish(play());
@@ -57,13 +64,8 @@ int GameWindow::loadFirstScene() {
     std::cerr << "There is no scene 0 in the build list\n";
     return 2;
   }
-  int buildIndex = -1;
-  for (int i = 0; i < engine_.sceneCount(); ++i) {
-    std::error_code ec;
-    if (std::filesystem::equivalent(engine_.sceneFile(i), file, ec)) buildIndex = i;
-  }
   try {
-    engine_.loadSceneNow(file, buildIndex);
+    engine_.loadSceneNow(file, engine_.buildIndexOf(file));
   } catch (const SceneError& e) {
     std::cerr << e.what() << "\n";
     return 2;
@@ -76,20 +78,32 @@ int GameWindow::play() {
     help_.open = true;
     engine_.store().setInt(kHelpShownKey, 1);
   }
-  for (int frame = 0; !closed_ && (options_.frames == 0 || frame < options_.frames); ++frame) {
-    pumpEvents();
-    if (closed_) break;
-    controls_.beforeFrame();
-    float dt = fixedStep() ? kFixedFrame : std::min(static_cast<float>(secondsSince(lastFrame_)), kLongestFrame);
-    runFrame(dt);
-  }
+  clock_.restart();
+  for (int frame = 0; !closed_ && (options_.frames == 0 || frame < options_.frames); ++frame) liveFrame();
   return 0;
 }
 
-void GameWindow::runFrame(float dt) {
-  engine_.tick(dt);
+double GameWindow::playFor(double seconds) {
+  clock_.restart();
+  Clock::time_point begin = Clock::now();
+  double start = engine_.unscaledTime();
+  auto played = [&] { return engine_.unscaledTime() - start; };
+  while (!closed_ && played() < seconds && secondsSince(begin) < seconds * 10) liveFrame();
+  return played();
+}
+
+// One frame of the game as it is played, on the wall clock (or a fixed step for
+// --frames and screenshots).
+void GameWindow::liveFrame() {
+  float wall = clock_.step();
+  pumpEvents();
+  if (closed_) return;
+  controls_.beforeFrame();
+  gamepad_.update(wall);
+  engine_.tick(fixedStep() ? kFixedFrame : wall);
+  if (scripted_) return;  // the script's frame hook has shown the frame, and its inputs stay as it set them
   Input::endFrame();
-  audio_.update();
+  audio_.update(listener());
   present();
   recordFrame();
 }
@@ -111,20 +125,28 @@ int GameWindow::playScript() {
 
 void GameWindow::scriptFrame() {
   pumpEvents();
-  audio_.update();
+  audio_.update(listener());
   if (closed_) return;  // the script goes on unseen
   present();
   recordFrame();
 }
 
+// The player hears from the camera that draws the world first: on foot or in the car.
+AudioListener GameWindow::listener() {
+  auto cameras = RenderList::screenCameras();
+  if (cameras.empty()) return {};
+  const Object& view = cameras.front()->object();
+  return {view.position(), view.rotation()};
+}
+
 void GameWindow::recordFrame() {
   FrameTimes times = engine_.frameTimes();
-  double wall = secondsSince(lastFrame_);
+  double wall = secondsSince(statsMark_);
   // A script's frame is shown from inside the engine's tick, before the engine
   // has added up its logic time: the logic is the rest of the frame.
   if (scripted_) times.logic = std::max(0.0, wall - renderSeconds_ - times.physics - times.navigation);
   stats_.add(wall, times, renderSeconds_);
-  lastFrame_ = Clock::now();
+  statsMark_ = Clock::now();
 }
 
 void GameWindow::pumpEvents() {
@@ -133,10 +155,30 @@ void GameWindow::pumpEvents() {
     ImGui_ImplSDL2_ProcessEvent(&e);
     if (e.type == SDL_QUIT) closed_ = true;
     if (scripted_) continue;
-    if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F1 && !e.key.repeat) help_.open = !help_.open;
-    else controls_.handle(e);
+    if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
+      window_.setFullScreen(!window_.fullScreen());
+      continue;
+    }
+    if (!helpTakes(e)) controls_.handle(e);
+    gamepad_.handle(e);
   }
   fitCanvas();
+}
+
+// F1 opens and closes the help; while it is open it is modal: Escape closes it,
+// and clicks go to its own window only.
+bool GameWindow::helpTakes(const SDL_Event& e) {
+  bool keyDown = e.type == SDL_KEYDOWN && !e.key.repeat;
+  if (keyDown && e.key.keysym.scancode == SDL_SCANCODE_F1) {
+    help_.open = !help_.open;
+    if (help_.open) controls_.releasePointer();
+    return true;
+  }
+  if (!help_.open) return false;
+  if (keyDown && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) help_.open = false;
+  // Keys going up still reach the controls, so nothing stays held.
+  return e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
+         e.type == SDL_MOUSEWHEEL;
 }
 
 // The window may have been resized.
@@ -156,11 +198,13 @@ void GameWindow::render() {
   int width = window_.pixelWidth(), height = window_.pixelHeight();
   world_.gather(engine_);
   scene_.draw(world_, width, height);
-  window_.beginInterface();
   InterfaceState state;
   state.scale = static_cast<float>(width) / UiLayout::canvasSize().x;
+  fonts_.fitScale(state.scale);
+  window_.beginInterface();
   state.world = &world_;
   if (!scripted_ && !controls_.pointerCaptured()) state.hovered = UiLayout::hitTest(controls_.pointer()).handler;
+  if (Component* focused = gamepad_.focused()) state.hovered = focused;
   state.held = Pointer::held();
   state.focused = Pointer::focusedField();
   state.caretOn = static_cast<long>(engine_.unscaledTime() * 2) % 2 == 0;

@@ -10,16 +10,20 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/FrameClock.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/window/Controls.h"
 #include "platform/window/Fonts.h"
+#include "platform/window/Gamepad.h"
 #include "platform/window/Overlays.h"
 #include "platform/window/Screen.h"
 #include "platform/window/TextureCache.h"
 #include "platform/window/UiRenderer.h"
 #include "platform/window/Window.h"
+
+union SDL_Event;
 
 namespace dl {
 
@@ -31,7 +35,9 @@ struct WindowOptions {
   std::filesystem::path screenshot;  ///< Written once the run is over.
   int frames = 0;                    ///< Frames to run (after the script); 0 runs until the window closes.
   bool stats = false;                ///< Frame times on screen, and their summary on stdout at the end.
+  Quality quality = Quality::Medium;  ///< How much drawing a frame may cost.
   int width = 1280, height = 720;
+  bool fullScreen = false;           ///< Fills the desktop (F11 switches).
 };
 
 class GameWindow : public Screen {
@@ -43,20 +49,24 @@ class GameWindow : public Screen {
   /// Plays until the window closes, the frames are done or the script ends; returns the exit status.
   int run();
   Frame capture() override;
+  double playFor(double seconds) override;
 
  private:
   int play();
   int playScript();
   int loadFirstScene();
   void pumpEvents();
+  bool helpTakes(const SDL_Event& e);
   void fitCanvas();
-  void runFrame(float dt);
+  void liveFrame();
   void scriptFrame();
   void present();
   void render();
+  static AudioListener listener();
   void recordFrame();
   int finish(int status);
-  bool fixedStep() const { return options_.frames > 0 || !options_.screenshot.empty(); }
+  // A script keeps its own fixed steps; only its real-time waits come here.
+  bool fixedStep() const { return !scripted_ && (options_.frames > 0 || !options_.screenshot.empty()); }
 
   Engine& engine_;
   WindowOptions options_;
@@ -67,13 +77,15 @@ class GameWindow : public Screen {
   SceneRenderer scene_;
   UiRenderer ui_;
   Controls controls_;
+  Gamepad gamepad_;
   RenderList world_;
   FrameStats stats_;
   HelpPanel help_;
   bool scripted_ = false;
   bool closed_ = false;
   double renderSeconds_ = 0;
-  std::chrono::steady_clock::time_point lastFrame_;
+  FrameClock clock_;
+  std::chrono::steady_clock::time_point statsMark_;  // where the frame being counted began
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -5,6 +5,9 @@
 
 #include "platform/Engine.h"
 #include "platform/Registration.h"
+#include "platform/Store.h"
+#include "platform/ui/Overlay.h"
+#include "platform/window/UiLayout.h"
 
 namespace dl {
 
@@ -17,17 +20,37 @@ bool sameKey(const std::string& a, const std::string& b) {
 }  // namespace
 
 bool KeyBinding::fire() {
+  if (!requiredKey.empty() && Engine::current().store().getInt(requiredKey, 0) != 1) {
+    Binding::callAll(onMissing);
+    return !onMissing.empty();
+  }
   bool pressed = button && button->press();
   Binding::callAll(onPress);
   return pressed || !onPress.empty();
 }
 
+// Escape closes the topmost open panel that can be closed; over one that holds the
+// controls and cannot be closed it does nothing; with none it goes to the bindings.
+bool KeyBinding::escapeTakenByPanel() {
+  std::vector<Overlay*> open = UiLayout::openOverlays();
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    if ((*it)->closeButton) {
+      (*it)->closeButton->press();
+      return true;
+    }
+    if ((*it)->holdsControls) return true;
+  }
+  return false;
+}
+
 KeyBinding::Outcome KeyBinding::press(const std::string& key) {
   Outcome out;
+  if (sameKey(key, "Escape") && escapeTakenByPanel()) return out;
   // Collected first: a binding's call may switch other bindings on or off.
   std::vector<Ref<KeyBinding>> matching;
+  Overlay* holding = UiLayout::holdingOverlay();
   for (KeyBinding* b : all())
-    if (sameKey(b->key, key)) matching.emplace_back(b);
+    if (sameKey(b->key, key) && (!holding || b->object().isDescendantOf(&holding->object()))) matching.emplace_back(b);
   for (auto& b : matching)
     if (b && b->isActiveAndEnabled() && b->fire()) {
       ++out.fired;
@@ -50,6 +73,8 @@ DL_COMPONENT(KeyBinding) {
       .field("button", &KeyBinding::button)
       .field("onPress", &KeyBinding::onPress)
       .field("freesPointer", &KeyBinding::freesPointer)
+      .field("requiredKey", &KeyBinding::requiredKey)
+      .field("onMissing", &KeyBinding::onMissing)
       .op("Fire", &KeyBinding::fire);
 }
 

@@ -10,7 +10,14 @@
 //     "onPress": [ { "target": "/Game", "operation": "SelectWeapon", "argument": 1 } ] }
 //
 // Bindings under an object that is active only on foot or only in the car hold
-// only there, so one key may mean different things in each.
+// only there, so one key may mean different things in each. While an open overlay
+// holds the controls (the pause), only the bindings inside it act.
+//
+// A binding may need a saved flag: while `requiredKey` does not hold 1, the key calls
+// `onMissing` instead, which can say what the player lacks.
+//   { "type": "KeyBinding", "key": "3", "requiredKey": "HaveShotgun", "onPress": [ ... ],
+//     "onMissing": [ { "target": "/Game", "operation": "SetHelperText",
+//                      "argument": "Buy the shotgun in the store" } ] }
 #include <string>
 #include <vector>
 
@@ -31,6 +38,9 @@ class KeyBinding : public Component {
   std::vector<Binding> onPress;
   /// The player needs the pointer next (a panel opens): a captured pointer is released.
   bool freesPointer = false;
+  /// A saved int key that must hold 1 for the key to act; empty for none.
+  std::string requiredKey;
+  std::vector<Binding> onMissing;
 
   /// Returns whether the button was pressed or any binding called.
   bool fire();
@@ -39,10 +49,14 @@ class KeyBinding : public Component {
     int fired = 0;
     bool freesPointer = false;
   };
-  /// Fires every active, enabled binding of `key`.
+  /// Fires every active, enabled binding of `key`. Escape first closes the topmost
+  /// open panel that has a close button; only with none open do its bindings fire.
   static Outcome press(const std::string& key);
   /// The active, enabled bindings in scene order; with includeInactive, every one.
   static std::vector<KeyBinding*> all(bool includeInactive = false);
+
+ private:
+  static bool escapeTakenByPanel();
 };
 
 }  // namespace dl

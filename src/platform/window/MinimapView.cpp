@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/StableSort.h"
 #include "platform/kits/Minimap.h"
 #include "platform/kits/MinimapMarker.h"
 #include "platform/render/RenderList.h"
@@ -88,7 +89,7 @@ void MinimapView::draw(ImDrawList& list, const Minimap& map, const RenderList& w
     Vec3 d = s.centre - project.centre;
     if (std::max(std::fabs(d.x), std::fabs(d.z)) < reach + s.radius) near.push_back(&s);
   }
-  std::stable_sort(near.begin(), near.end(), [](auto* a, auto* b) { return a->centre.y < b->centre.y; });
+  stableSort(near, [](auto* a, auto* b) { return a->centre.y < b->centre.y; });
   for (const ShapeInstance* s : near) drawShape(list, *s, project);
   drawMarkers(list, project, textures);
   drawArrow(list, project.middle, target->forward(), std::max(6.0f, screen.width * 0.05f));

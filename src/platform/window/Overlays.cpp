@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/Engine.h"
 #include "platform/window/KeyBinding.h"
@@ -41,7 +43,8 @@ std::string FrameStats::summary() const {
 void FrameStats::drawOverlay() const {
   const Sums& s = onScreen();
   double n = std::max(s.frames, 1.0);
-  ImGui::SetNextWindowPos({8, 8}, ImGuiCond_Always);
+  // On the left edge below the gauges, where the HUD leaves the view free.
+  ImGui::SetNextWindowPos({8, ImGui::GetIO().DisplaySize.y * 0.42f}, ImGuiCond_Always);
   ImGui::SetNextWindowBgAlpha(0.6f);
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                            ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
@@ -62,17 +65,48 @@ void row(const char* keys, const char* what) {
 }
 }  // namespace
 
-void HelpPanel::draw() const {
+namespace {
+void collectBindings(const nlohmann::json& object, std::vector<std::pair<std::string, std::string>>& out) {
+  if (!object.is_object()) return;
+  for (auto& c : object.value("components", nlohmann::json::array()))
+    if (c.is_object() && c.value("type", "") == "KeyBinding" && !c.value("label", "").empty())
+      out.emplace_back(c.value("key", ""), c.value("label", ""));
+  for (auto& child : object.value("children", nlohmann::json::array())) collectBindings(child, out);
+}
+}  // namespace
+
+void HelpPanel::listBindingsOf(const std::vector<std::filesystem::path>& sceneFiles) {
+  bindings_.clear();
+  for (auto& file : sceneFiles) readBindings(file, 0);
+}
+
+// A file that cannot be read only leaves its keys out of the help; the scene
+// loader reports it when the scene loads.
+void HelpPanel::readBindings(const std::filesystem::path& file, int depth) {
+  std::ifstream in(file);
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (!doc.is_object() || depth > 8) return;
+  for (auto& inc : doc.value("include", nlohmann::json::array()))
+    if (inc.is_string()) readBindings(file.parent_path() / inc.get<std::string>(), depth + 1);
+  std::vector<std::pair<std::string, std::string>> found;
+  for (auto& o : doc.value("objects", nlohmann::json::array())) collectBindings(o, found);
+  for (auto& [key, what] : found) {
+    Row row{key, what};
+    if (std::find(bindings_.begin(), bindings_.end(), row) == bindings_.end()) bindings_.push_back(row);
+  }
+}
+
+void HelpPanel::draw() {
   if (!open) return;
   ImGuiIO& io = ImGui::GetIO();
   ImGui::SetNextWindowPos({io.DisplaySize.x / 2, io.DisplaySize.y / 2}, ImGuiCond_Always, {0.5f, 0.5f});
-  ImGui::SetNextWindowBgAlpha(0.85f);
-  ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |
-                           ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoFocusOnAppearing;
+  ImGui::SetNextWindowBgAlpha(0.95f);
+  ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
+                           ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
   ImGui::Begin("Controls", nullptr, flags);
   ImGui::TextDisabled("On foot");
   row("W A S D", "walk");
-  row("Mouse", "look (click the view to take the mouse, Escape gives it back)");
+  row("Mouse", "look (click the view to take the mouse)");
   row("Space", "jump");
   row("E", "use what the cross-hair is on");
   row("Left click", "fire or strike");
@@ -82,11 +116,14 @@ void HelpPanel::draw() const {
   row("A / D", "steer");
   ImGui::Separator();
   ImGui::TextDisabled("Shortcuts");
-  for (KeyBinding* b : KeyBinding::all(true))
-    if (!b->label.empty()) row(b->key.c_str(), b->label.c_str());
-  ImGui::Separator();
+  row("Escape", "close the panel on top");
+  for (const Row& r : bindings_) row(r.key.c_str(), r.what.c_str());
   row("F1", "show or hide these controls");
   ImGui::TextDisabled("Buttons on the screen work with a click too.");
+  ImGui::Spacing();
+  if (ImGui::Button("Close", {120, 0})) open = false;
+  ImGui::SameLine();
+  ImGui::TextDisabled("(F1 or Escape)");
   ImGui::End();
 }
 

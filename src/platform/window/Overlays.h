@@ -1,7 +1,9 @@
 #pragma once
 // The window's own panels over the game: the controls help (F1) and the
 // frame-time figures of --stats.
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace dl {
 
@@ -27,10 +29,23 @@ class FrameStats {
   Sums current_, shown_, total_;
 };
 
+/// The controls help: a window over everything with a Close button, listing the
+/// keys the window handles and every key binding the game's scenes give. While it
+/// is open it takes every click; F1 and Escape close it.
 class HelpPanel {
  public:
   bool open = false;
-  void draw() const;
+  /// Reads the key bindings of every scene file given (and the files they include).
+  void listBindingsOf(const std::vector<std::filesystem::path>& sceneFiles);
+  void draw();
+
+ private:
+  struct Row {
+    std::string key, what;
+    bool operator==(const Row&) const = default;
+  };
+  void readBindings(const std::filesystem::path& file, int depth);
+  std::vector<Row> bindings_;
 };
 
 }  // namespace dl

@@ -25,6 +25,10 @@ class Screen {
   virtual ~Screen() = default;
   /// Draws the current state of the game, without advancing it, and reads it back.
   virtual Frame capture() = 0;
+  /// Plays the game as a player sees it, on the wall clock, until that many seconds
+  /// of game time have passed; frames that run over the longest step make it take
+  /// longer, up to ten times as long. Returns the game time played.
+  virtual double playFor(double seconds) = 0;
 
   static Screen* current();
   static void setCurrent(Screen* screen);

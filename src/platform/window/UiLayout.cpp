@@ -5,7 +5,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ControlVisibility.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Overlay.h"
 
 namespace dl {
 
@@ -24,11 +26,26 @@ Rect place(const Object& object, const Rect& parent) {
   return w ? w->placeIn(parent) : parent;
 }
 
-void visitTree(Object& object, const Rect& parent, const std::function<void(Object&, const Rect&)>& f) {
-  if (!object.activeSelf()) return;
+bool shown(const Object& object) {
+  if (!object.activeSelf()) return false;
+  const ControlVisibility* v = object.getComponent<ControlVisibility>();
+  return !v || v->shows();
+}
+
+bool isOverlay(const Object& object) {
+  const Overlay* o = object.getComponent<Overlay>();
+  return o && o->enabled();
+}
+
+// The HUD layer stops at an overlay; the overlay layer passes the HUD by to find them.
+void visitTree(Object& object, const Rect& parent, UiLayer layer, bool inOverlay,
+               const std::function<void(Object&, const Rect&)>& f) {
+  if (!shown(object)) return;
+  inOverlay = inOverlay || isOverlay(object);
+  if (inOverlay && layer == UiLayer::Hud) return;
   Rect rect = place(object, parent);
-  f(object, rect);
-  for (size_t i = 0; i < object.childCount(); ++i) visitTree(*object.child(i), rect, f);
+  if (inOverlay == (layer == UiLayer::Overlays)) f(object, rect);
+  for (size_t i = 0; i < object.childCount(); ++i) visitTree(*object.child(i), rect, layer, inOverlay, f);
 }
 
 bool contains(const Rect& r, Point2 p) { return p.x >= r.x && p.y >= r.y && p.x < r.x + r.width && p.y < r.y + r.height; }
@@ -55,7 +72,27 @@ Point2 UiLayout::canvasFor(int width, int height) {
 }
 
 void UiLayout::visit(const std::function<void(Object&, const Rect&)>& f) {
-  for (Canvas* canvas : Canvas::drawOrder()) visitTree(canvas->object(), fullCanvas(), f);
+  visit(UiLayer::Hud, f);
+  visit(UiLayer::Overlays, f);
+}
+
+void UiLayout::visit(UiLayer layer, const std::function<void(Object&, const Rect&)>& f) {
+  for (Canvas* canvas : Canvas::drawOrder()) visitTree(canvas->object(), fullCanvas(), layer, false, f);
+}
+
+std::vector<Overlay*> UiLayout::openOverlays() {
+  std::vector<Overlay*> out;
+  visit(UiLayer::Overlays, [&](Object& o, const Rect&) {
+    if (Overlay* overlay = o.getComponent<Overlay>(); overlay && overlay->enabled()) out.push_back(overlay);
+  });
+  return out;
+}
+
+Overlay* UiLayout::holdingOverlay() {
+  Overlay* top = nullptr;
+  for (Overlay* o : openOverlays())
+    if (o->holdsControls) top = o;
+  return top;
 }
 
 Rect UiLayout::rectOf(const Object& object) {

@@ -4,8 +4,11 @@
 // Widgets are placed on a canvas of reference pixels that is 1280 × 720 at the
 // window's 16:9 shape; a wider or taller window gets a wider or taller canvas, so
 // widgets anchored to an edge stay on that edge. Canvases are visited in their
-// sort order, each subtree depth first: what is visited later lies on top.
+// sort order, each subtree depth first: what is visited later lies on top. The
+// HUD of every canvas comes first, then the overlays (the panels that dim or cover
+// the view) of every canvas, so an overlay lies on top of all the HUD.
 #include <functional>
+#include <vector>
 
 #include "platform/ui/Widget.h"
 
@@ -13,6 +16,9 @@ namespace dl {
 
 class Component;
 class Object;
+class Overlay;
+
+enum class UiLayer { Hud, Overlays };
 
 /// What a pointer press lands on: the topmost widget that takes the pointer, and
 /// the button or input field that handles it (null when it lands on a plain
@@ -31,6 +37,12 @@ class UiLayout {
 
   /// Every shown object of every shown canvas with its rectangle, bottom first.
   static void visit(const std::function<void(Object&, const Rect&)>& f);
+  /// The shown objects of one layer, bottom first.
+  static void visit(UiLayer layer, const std::function<void(Object&, const Rect&)>& f);
+  /// The overlays shown, bottom first.
+  static std::vector<Overlay*> openOverlays();
+  /// The topmost shown overlay that holds the controls, or null.
+  static Overlay* holdingOverlay();
   /// The object's rectangle on the current canvas.
   static Rect rectOf(const Object& object);
   static PointerHit hitTest(Point2 point);

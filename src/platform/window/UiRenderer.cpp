@@ -27,10 +27,6 @@ Color mix(Color c, float toward, float amount) {
   return {m(c.r), m(c.g), m(c.b), c.a};
 }
 
-bool isRootCanvas(const Object& o) {
-  return o.getComponent<Canvas>() && !(o.parent() && o.parent()->getComponentInParent<Canvas>());
-}
-
 bool inCanvas(const Object& o) { return o.getComponentInParent<Canvas>() != nullptr; }
 
 }  // namespace
@@ -38,13 +34,10 @@ bool inCanvas(const Object& o) { return o.getComponentInParent<Canvas>() != null
 void UiRenderer::draw(ImDrawList& list, const InterfaceState& state) {
   list_ = &list;
   state_ = state;
-  looseMapsDrawn_ = false;
   // Maps outside any canvas go over the game's own interface but under overlays.
-  UiLayout::visit([&](Object& o, const Rect& r) {
-    if (!looseMapsDrawn_ && isRootCanvas(o) && o.getComponent<Canvas>()->sortOrder > 0) drawLooseMaps();
-    drawObject(o, r);
-  });
-  if (!looseMapsDrawn_) drawLooseMaps();
+  UiLayout::visit(UiLayer::Hud, [&](Object& o, const Rect& r) { drawObject(o, r); });
+  drawLooseMaps();
+  UiLayout::visit(UiLayer::Overlays, [&](Object& o, const Rect& r) { drawObject(o, r); });
 }
 
 void UiRenderer::drawObject(Object& object, const Rect& rect) {
@@ -135,7 +128,6 @@ void UiRenderer::drawField(const InputField& field, const Rect& r, float alpha) 
 }
 
 void UiRenderer::drawLooseMaps() {
-  looseMapsDrawn_ = true;
   if (!state_.world) return;
   Rect corner = MinimapView::defaultRect(UiLayout::canvasSize());
   Rect px{corner.x * state_.scale, corner.y * state_.scale, corner.width * state_.scale, corner.height * state_.scale};

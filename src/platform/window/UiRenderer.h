@@ -47,7 +47,6 @@ class UiRenderer {
   TextureCache& textures_;
   ImDrawList* list_ = nullptr;
   InterfaceState state_;
-  bool looseMapsDrawn_ = false;
 };
 
 }  // namespace dl

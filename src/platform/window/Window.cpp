@@ -92,4 +92,8 @@ void Window::swap() { SDL_GL_SwapWindow(window_); }
 
 void Window::setVsync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }
 
+void Window::setFullScreen(bool on) { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+
+bool Window::fullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
 }  // namespace dl

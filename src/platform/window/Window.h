@@ -38,6 +38,9 @@ class Window {
   void swap();
   /// Waits for the display's refresh between frames (on by default).
   void setVsync(bool on);
+  /// Fills the desktop without changing the display's mode, or goes back to a window.
+  void setFullScreen(bool on);
+  bool fullScreen() const;
 
  private:
   SDL_Window* window_ = nullptr;

@@ -15,13 +15,19 @@
 //   expect-brighter NAME OTHER [MARGIN]
 //                                one measured region brighter than another (by 0.02)
 //   screenshot FILE              the frame as a PNG file
+//   wait-real SECONDS            plays on the wall clock, each frame's step the time it
+//                                really took (up to the longest step), until SECONDS of
+//                                game time have passed (headless: about 60 frames a second)
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/FrameClock.h"
 #include "platform/Object.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/ui/CanvasGroup.h"
@@ -178,6 +184,32 @@ void screenshot(ScenarioContext& c, const Args& a) {
   c.out << "screenshot " << a[0].text << "\n";
 }
 
+// Headless, frames of about 1/60 s are slept through, each as long as it really took.
+double playHeadless(Engine& engine, double seconds) {
+  using Clock = std::chrono::steady_clock;
+  FrameClock clock;
+  Clock::time_point begin = Clock::now();
+  double start = engine.unscaledTime();
+  while (engine.unscaledTime() - start < seconds &&
+         std::chrono::duration<double>(Clock::now() - begin).count() < seconds * 10) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    engine.tick(clock.step());
+  }
+  return engine.unscaledTime() - start;
+}
+
+// The game's time must follow the wall clock: a frame's step is the time it took (up
+// to the longest step, so a slow machine takes longer but still gets there).
+void waitReal(ScenarioContext& c, const Args& a) {
+  need(a, 1, 1, "wait-real SECONDS");
+  double seconds = c.number(a[0]);
+  Screen* screen = Screen::current();
+  double played = screen ? screen->playFor(seconds) : playHeadless(c.engine, seconds);
+  if (played < seconds * 0.99)
+    c.fail(a[0].text + " s of game time within ten times as long on the wall clock",
+           std::to_string(played) + " s");
+}
+
 const bool registered = [] {
   ScenarioRunner::addCommand("click", click);
   ScenarioRunner::addCommand("key", [](ScenarioContext&, const Args& a) {
@@ -189,6 +221,7 @@ const bool registered = [] {
   ScenarioRunner::addCommand("measure-brightness", measureBrightness);
   ScenarioRunner::addCommand("expect-brighter", expectBrighter);
   ScenarioRunner::addCommand("screenshot", screenshot);
+  ScenarioRunner::addCommand("wait-real", waitReal);
   return true;
 }();
 

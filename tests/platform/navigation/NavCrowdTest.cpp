@@ -210,6 +210,27 @@ TEST_F(NavCrowdFloor, RemovedIdsAreReusedAndTheCrowdReportsFull) {
   EXPECT_EQ(crowd->addAgent({0, 0, 5}), ids[3]);
 }
 
+TEST_F(NavCrowdFloor, CrowdMakesRoomUpToItsCapacityAndWalkersKeepGoing) {
+  build(floor(40));
+  crowd = std::make_unique<NavCrowd>(*mesh, 150);
+  int walker = crowd->addAgent({-15, 0, -15});
+  ASSERT_TRUE(crowd->setDestination(walker, {15, 0, -15}));
+  for (int i = 0; i < 30; ++i) crowd->update(kStep);
+  Vec3 before = crowd->position(walker);
+  float speed = crowd->velocity(walker).magnitude();
+  ASSERT_GT(speed, 0.5f);
+  std::vector<int> ids;
+  for (int i = 0; i < 149; ++i) ids.push_back(crowd->addAgent({-12.0f + (i % 13) * 2, 0, -8.0f + (i / 13) * 2}));
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), -1), 0);
+  EXPECT_EQ(crowd->addAgent({0, 0, 15}), -1) << "full at the capacity given";
+  EXPECT_LT(Vec3::distance(crowd->position(walker), before), 0.05f);
+  EXPECT_NEAR(crowd->velocity(walker).magnitude(), speed, 1e-4);
+  EXPECT_TRUE(crowd->pathPending(walker) || crowd->hasPath(walker));
+  ASSERT_TRUE(walk(walker, 30));
+  EXPECT_LT(Vec3::distance(flat(crowd->position(walker)), {15, 0, -15}), 0.15f);
+  EXPECT_LT(Vec3::distance(flat(crowd->position(ids[20])), {-12.0f + 7 * 2, 0, -8.0f + 1 * 2}), 1.0f);
+}
+
 TEST_F(NavCrowdFloor, AgentWalksAroundAWallBetweenItAndItsDestination) {
   NavGeometry g = floor(20);
   g.obstacles.push_back({{0, 1, 0}, {0.5f, 1, 6}, {}});

@@ -115,6 +115,28 @@ TEST(NavMeshBuild, ObstacleBoxIsCarvedWithTheAgentRadiusAroundIt) {
   EXPECT_NEAR(distance, 2.5f, kEdgeSlack) << "the obstacle is nearer than the floor's border";
 }
 
+TEST(NavMeshPath, GoesRoundAWallAndOnlyWhereTheMeshJoins) {
+  NavGeometry g = floor(20);
+  g.obstacles.push_back({{0, 1, 0}, {0.5f, 1, 6}, {}});  // a wall 12 long across x = 0
+  g.addBoxTop({30, -0.5f, 0}, {4, 0.5f, 4});              // an island apart from the floor
+  auto mesh = NavMesh::build(g);
+  ASSERT_NE(mesh, nullptr);
+  std::vector<Vec3> corners;
+  ASSERT_TRUE(mesh->findPath({-5, 0, 0}, {5, 0, 0}, corners));
+  ASSERT_GE(corners.size(), 3u) << "the straight way is walled";
+  EXPECT_NEAR(corners.front().x, -5, kEdgeSlack);
+  EXPECT_NEAR(corners.back().x, 5, kEdgeSlack);
+  float length = 0;
+  for (size_t i = 1; i < corners.size(); ++i) length += Vec3::distance(corners[i - 1], corners[i]);
+  // Round an end of the wall, widened by the agent radius: twice the way to (±1, 6.5).
+  EXPECT_NEAR(length, 2 * std::hypot(4.0f, 6.5f) + 2, 1.0f);
+
+  EXPECT_FALSE(mesh->findPath({-5, 0, 0}, {30, 0, 0}, corners)) << "no walk to the island";
+  EXPECT_TRUE(corners.empty());
+  EXPECT_FALSE(mesh->findPath({-5, 0, 0}, {60, 0, 0}, corners)) << "nowhere near the mesh";
+  EXPECT_TRUE(mesh->findPath({30, 0, 1}, {31, 0, -2}, corners)) << "across the island itself";
+}
+
 TEST(NavMeshBuild, TurnedObstacleCarvesItsOwnOutlineNotItsBoundingBox) {
   NavGeometry g = floor(20);
   g.obstacles.push_back({{0, 1, 0}, {2, 1, 2}, Quat::euler({0, 45, 0})});

@@ -141,5 +141,52 @@ TEST_F(TriggerTest, HandlerSwitchingTheOtherOffStopsItsLaterEvents) {
   EXPECT_EQ(recordedCalls(), (Calls{"Zone:enter:Walker", "Zone:enter:Second"}));
 }
 
+// A car of several colliders is in a zone from its first collider's entry to its
+// last one's exit: one crossing is one enter and one exit.
+TEST_F(TriggerTest, ABodyOfManyCollidersEntersAndLeavesOnce) {
+  Object& car = make("Car", {0, 0, -10});
+  body(car, true);
+  probe(car);
+  box(car, {1, 1, 1});
+  Object& bumper = make("Bumper", {0, 0, 1.5f}, &car);
+  box(bumper, {1, 1, 0.5f});
+  Object& boot = make("Boot", {0, 0, -1.5f}, &car);
+  box(boot, {1, 1, 0.5f});
+  Object& sensor = make("Sensor", {}, &car);  // a trigger riding on the car is the car too
+  box(sensor, {0.5f, 0.5f, 0.5f}, true);
+  steps(2);
+  for (float z = -10; z <= 10; z += 0.5f) {
+    car.setPosition({0, 0, z});
+    steps(1);
+  }
+  EXPECT_EQ(countRecorded("Zone:enter:Bumper"), 1);
+  EXPECT_EQ(countRecorded("Zone:enter:Car") + countRecorded("Zone:enter:Boot") + countRecorded("Zone:enter:Sensor"), 0);
+  EXPECT_EQ(countRecorded("Zone:exit:Boot"), 1);
+  EXPECT_EQ(countRecorded("Zone:exit:Car") + countRecorded("Zone:exit:Bumper"), 0);
+  EXPECT_EQ(countRecorded("Car:enter:Zone"), 1);
+  EXPECT_EQ(countRecorded("Car:exit:Zone"), 1);
+}
+
+// The car's front past the zone's edge while its body is still inside: still there.
+TEST_F(TriggerTest, ABodyStaysInsideWhileAnyOfItsCollidersIs) {
+  Object& car = make("Car", {0, 0, -10});
+  body(car, true);
+  probe(car);
+  box(car, {1, 1, 1});
+  Object& bumper = make("Bumper", {0, 0, 2}, &car);
+  box(bumper, {1, 1, 0.5f});
+  car.setPosition({0, 0, 0});
+  steps(2);
+  car.setPosition({0, 0, 1});  // the bumper is out, the body still in
+  steps(2);
+  EXPECT_EQ(countRecorded("Zone:exit:Bumper") + countRecorded("Zone:exit:Car"), 0);
+  car.setActive(false);  // leaving the world forgets it without an exit
+  steps(2);
+  car.setActive(true);
+  steps(2);
+  EXPECT_EQ(countRecorded("Car:enter:Zone"), 2);
+  EXPECT_EQ(countRecorded("Car:exit:Zone"), 0);
+}
+
 }  // namespace
 }  // namespace dl::test

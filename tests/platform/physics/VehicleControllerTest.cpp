@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/physics/PhysicsFixture.h"
 
 namespace dl::test {
@@ -88,6 +91,31 @@ TEST_F(VehicleControllerTest, DrivesOnlyWhileItsObjectIsActive) {
   steps(100);
   EXPECT_NEAR(car->position().x, 5, 0.1f);
   EXPECT_GT(car->position().z, -300);
+}
+
+float slipDegrees(const Object& car, Vec3 velocity) {
+  Vec3 heading = car.rotation() * Vec3{0, 0, 1};
+  Vec3 flat{velocity.x, 0, velocity.z};
+  return std::acos(std::clamp(heading.dot(flat.normalized()), -1.0f, 1.0f)) * kRadToDeg;
+}
+
+// At full throttle near top speed a small steer turns the car gently: the rear
+// tyres keep their grip and the car never slides sideways.
+TEST_F(VehicleControllerTest, SmallSteeringAtFullThrottleNeverSpinsTheCar) {
+  controller->maxMotorForce = 6000;
+  controller->throttle = 1;
+  steps(400);
+  ASSERT_GT(controller->speed(), 25);
+  controller->steer = 0.1f;
+  float worst = 0;
+  Vec3 last = car->position();
+  for (int i = 0; i < 50; ++i) {
+    steps(1);
+    worst = std::max(worst, slipDegrees(*car, (car->position() - last) / kStep));
+    last = car->position();
+  }
+  EXPECT_LT(worst, 3.0f);
+  EXPECT_GT(upright(), 0.99f);
 }
 
 }  // namespace

@@ -98,4 +98,50 @@ TEST(ScenarioRunner, UnknownCommandsTargetsAndOperationsAreErrors) {
   }
 }
 
+// Each line is refused with its number, before anything of it runs.
+TEST(ScenarioRunner, NumbersThatAreNotFiniteAreRefusedNamingTheLine) {
+  for (const char* line : {"wait inf", "wait nan", "wait 1e30", "frame nan", "frames 2 -inf",
+                           "expect-position /Counter nan 0 0", "store-set float fuel nan",
+                           "call /Counter Shout nan"}) {
+    Outcome o = play(std::string("scene 0\n") + line + "\n");
+    if (std::string(line).starts_with("call")) {
+      EXPECT_EQ(o.status, 0) << "a text argument may read nan: " << o.output;
+      continue;
+    }
+    EXPECT_EQ(o.status, 2) << line << "\n" << o.output;
+    EXPECT_NE(o.output.find("test.scn:2: " + std::string(line)), std::string::npos) << o.output;
+  }
+}
+
+TEST(ScenarioRunner, AValueNestedThousandsDeepIsRefused) {
+  Outcome o = play("scene 0\nset RunnerProbe.label " + std::string(100'000, '[') + "\n");
+  EXPECT_EQ(o.status, 2) << o.output;
+  EXPECT_NE(o.output.find("nests deeper"), std::string::npos) << o.output;
+}
+
+TEST(ScenarioRunner, AScriptThatIsNotARegularFileIsRefused) {
+  dl::Engine engine(std::string(DUSTLINE_TESTS_DIR) + "/platform/scenario/fixture");
+  std::ostringstream out;
+  EXPECT_EQ(dl::ScenarioRunner(engine, out).run("/dev/zero"), 2);
+  EXPECT_NE(out.str().find("/dev/zero: is not a regular file"), std::string::npos) << out.str();
+}
+
+// Two copies of one template share their paths; each copy's probe points at its own light.
+TEST(ScenarioRunner, AnIndexedClassFollowsItsOwnReferenceWhenTwoObjectsShareAPath) {
+  dl::Engine engine(std::string(DUSTLINE_TESTS_DIR) + "/platform/scenario/fixture");
+  std::ostringstream out;
+  dl::ScenarioRunner runner(engine, out);
+  ASSERT_EQ(runner.runText("scene 0", "load.scn"), 0) << out.str();
+  const dl::Object* pair = engine.resources().loadTemplate("RunnerPair");
+  ASSERT_NE(pair, nullptr);
+  engine.instantiate(*pair);
+  dl::Object* second = engine.instantiate(*pair);
+  second->getComponent<RunnerProbe>()->target->setActive(true);
+  EXPECT_EQ(runner.runText("expect-active RunnerProbe#1.target false\nexpect-active RunnerProbe#2.target true\n"
+                           "expect-active RunnerProbe#2.target/.. true",
+                           "pair.scn"),
+            0)
+      << out.str();
+}
+
 }  // namespace

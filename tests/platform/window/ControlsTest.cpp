@@ -23,7 +23,11 @@ constexpr const char* kPlay = R"({"objects": [
       {"type": "Button", "onClick": [{"target": "/Game", "operation": "Tap"}]}]},
     {"name": "Name", "components": [{"type": "Widget", "anchor": "top-left", "position": [0, 100], "size": [300, 50]},
       {"type": "Image"}, {"type": "InputField", "onEndEdit": [{"target": "/Game", "operation": "TakeText"}]}]},
-    {"name": "StoreKey", "components": [{"type": "KeyBinding", "key": "Tab", "button": "/Hud/Store"}]}]}]})";
+    {"name": "StoreKey", "components": [{"type": "KeyBinding", "key": "Tab", "button": "/Hud/Store"}]},
+    {"name": "Pause", "active": false, "components": [{"type": "Widget", "anchor": "stretch"},
+      {"type": "Image", "color": [0, 0, 0, 0.7]}, {"type": "Overlay", "holdsControls": true}], "children": [
+      {"name": "ResumeKey", "components": [{"type": "KeyBinding", "key": "P",
+        "onPress": [{"target": "/Game", "operation": "TakeNumber", "argument": 9}]}]}]}]}]})";
 
 // Without a display SDL knows no keyboard layout, so the key's code comes from here.
 SDL_Event key(SDL_Scancode code, bool down, bool repeat = false) {
@@ -113,6 +117,31 @@ TEST_F(ControlsTest, OtherKeysGoToTheScenesBindingsOncePerPress) {
   controls.handle(key(SDL_SCANCODE_TAB, true, true));
   controls.handle(key(SDL_SCANCODE_TAB, false));
   EXPECT_EQ(recordedCalls(), (std::vector<std::string>{"Game:Tap"}));
+}
+
+// The pause holds the controls: keys going down while it is up, and keys held
+// through it, read up until they are pressed again; only its own bindings act.
+TEST_F(ControlsTest, WhileThePauseHoldsTheControlsNothingMovesOrDrives) {
+  auto* car = component<VehicleController>("/Car");
+  component<FirstPersonController>("/Player")->setInCar(true);
+  controls.handle(key(SDL_SCANCODE_W, true));
+  ASSERT_FLOAT_EQ(car->throttle, 1);
+  find("/Hud/Pause")->setActive(true);
+  controls.beforeFrame();
+  EXPECT_FLOAT_EQ(car->throttle, 0);
+  controls.handle(key(SDL_SCANCODE_D, true));
+  press(SDL_SCANCODE_TAB);
+  press(SDL_SCANCODE_P);
+  EXPECT_FLOAT_EQ(car->steer, 0);
+  EXPECT_EQ(recordedCalls(), (std::vector<std::string>{"Game:TakeNumber(9)"}));
+  find("/Hud/Pause")->setActive(false);
+  controls.beforeFrame();
+  controls.handle(key(SDL_SCANCODE_A, true));  // W and D are still down, but were held through the pause
+  EXPECT_FLOAT_EQ(car->throttle, 0);
+  EXPECT_FLOAT_EQ(car->steer, -1);
+  controls.handle(key(SDL_SCANCODE_W, false));
+  controls.handle(key(SDL_SCANCODE_W, true));
+  EXPECT_FLOAT_EQ(car->throttle, 1);
 }
 
 TEST_F(ControlsTest, ClickOnAButtonPressesIt) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/EngineFixture.h"
+#include "platform/Store.h"
 #include "platform/ui/ProbeReceiver.h"
 
 namespace dl::test {
@@ -39,6 +40,20 @@ TEST_F(KeyBindingTest, KeyPressesItsButtonRegardlessOfCase) {
   EXPECT_EQ(out.fired, 1);
   EXPECT_TRUE(out.freesPointer);
   EXPECT_EQ(recordedCalls(), (std::vector<std::string>{"Game:Tap"}));
+}
+
+TEST_F(EngineTest, AKeyThatNeedsASavedFlagSaysWhatIsMissingUntilTheFlagHoldsOne) {
+  startEngine(R"({"objects": [{"name": "Game", "components": [{"type": "ProbeReceiver"}]},
+    {"name": "BowKey", "components": [{"type": "KeyBinding", "key": "2", "requiredKey": "HaveBow",
+      "onPress": [{"target": "/Game", "operation": "TakeNumber", "argument": 2}],
+      "onMissing": [{"target": "/Game", "operation": "TakeText", "argument": "Buy the bow"}]}]}]})");
+  KeyBinding::press("2");
+  engine().store().setInt("HaveBow", 2);
+  KeyBinding::press("2");
+  engine().store().setInt("HaveBow", 1);
+  KeyBinding::press("2");
+  EXPECT_EQ(recordedCalls(),
+            (std::vector<std::string>{"Game:TakeText(Buy the bow)", "Game:TakeText(Buy the bow)", "Game:TakeNumber(2)"}));
 }
 
 TEST_F(KeyBindingTest, ButtonThatCannotBePressedIgnoresItsKey) {

@@ -5,6 +5,7 @@
 #include "platform/EngineFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ControlVisibility.h"
 #include "platform/ui/Image.h"
 
 namespace dl::test {
@@ -74,6 +75,53 @@ TEST_F(UiLayoutTest, PressesLandOnTheTopmostWidgetThatTakesThePointer) {
   EXPECT_EQ(hitAt({640, 360}), "Buy by Buy");
   find("/Hud/Buy")->setActive(false);
   EXPECT_EQ(hitAt({640, 360}), "nothing");
+}
+
+// A HUD over two canvases, with a dimmer in the lower one and touch and driving controls.
+constexpr const char* kLayers = R"({"objects": [
+  {"name": "Tasks", "components": [{"type": "Canvas", "sortOrder": 2}], "children": [
+    {"name": "TasksBtn", "components": [{"type": "Widget", "anchor": "top-left", "size": [100, 50]},
+                                        {"type": "Image"}, {"type": "Button"}]}]},
+  {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Pause", "components": [{"type": "Widget", "anchor": "stretch"}, {"type": "Image"},
+                                     {"type": "Overlay"}],
+     "children": [{"name": "Resume", "components": [{"type": "Widget", "size": [100, 40]}, {"type": "Image"},
+                                                    {"type": "Button"}]}]},
+    {"name": "Stick", "components": [{"type": "Widget", "anchor": "bottom-left", "size": [100, 100]}, {"type": "Image"},
+                                     {"type": "ControlVisibility", "touchOnly": true}]},
+    {"name": "Gas", "components": [{"type": "Widget", "anchor": "bottom-right", "size": [100, 100]}, {"type": "Image"},
+                                   {"type": "Button"}, {"type": "ControlVisibility", "inCarOnly": true}]}]}]})";
+
+class UiLayersTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    startEngine(kLayers);
+  }
+  void TearDown() override { ControlVisibility::setTouchInUse(false); }
+  std::vector<std::string> drawn() {
+    std::vector<std::string> order;
+    UiLayout::visit([&](Object& o, const Rect&) { order.push_back(o.name); });
+    return order;
+  }
+};
+
+TEST_F(UiLayersTest, APanelThatCoversTheViewLiesAboveTheHudOfEveryCanvas) {
+  EXPECT_EQ(drawn(), (std::vector<std::string>{"Hud", "Tasks", "TasksBtn", "Pause", "Resume"}));
+  EXPECT_EQ(UiLayout::hitTest({50, 25}).widget, find("/Hud/Pause"));  // the higher canvas's button lies beneath
+  EXPECT_EQ(UiLayout::hitTest({640, 360}).widget, find("/Hud/Pause/Resume"));
+  find("/Hud/Pause")->setActive(false);
+  EXPECT_EQ(UiLayout::hitTest({50, 25}).widget, find("/Tasks/TasksBtn"));
+  EXPECT_TRUE(UiLayout::openOverlays().empty());
+}
+
+TEST_F(UiLayersTest, TouchControlsShowOnlyOnceTouchIsUsedAndDrivingOnlyInTheCar) {
+  find("/Hud/Pause")->setActive(false);
+  EXPECT_EQ(UiLayout::hitTest({50, 670}).widget, nullptr);
+  EXPECT_EQ(UiLayout::hitTest({1230, 670}).widget, nullptr);
+  ControlVisibility::setTouchInUse(true);
+  EXPECT_EQ(UiLayout::hitTest({50, 670}).widget, find("/Hud/Stick"));
+  EXPECT_TRUE(find("/Hud/Gas")->activeSelf());  // hidden where it is drawn and pressed, not switched off
 }
 
 }  // namespace

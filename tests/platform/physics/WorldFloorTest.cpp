@@ -1,0 +1,83 @@
+// What the world does with bodies and characters that leave it, and with the
+// colliders bodies pass through.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/Log.h"
+#include "platform/physics/CharacterMover.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsFixture.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace dl::test {
+namespace {
+
+class WorldFloorTest : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    ground(20);
+  }
+  int warnings() const {
+    int n = 0;
+    for (const std::string& line : Log::lines()) n += line.rfind("Warning: ", 0) == 0;
+    return n;
+  }
+};
+
+TEST_F(WorldFloorTest, ABodyFallingOffTheEdgeIsPutBackWhereItLastRestedWithAWarning) {
+  Object& crate = make("Crate", {5, 0.5f, 0});
+  box(crate, {1, 1, 1});
+  body(crate).mass = 10;
+  steps(20);
+  crate.setPosition({30, 0.5f, 0});  // past the edge, over nothing
+  steps(300);
+  EXPECT_GT(crate.position().y, -1.0f);
+  EXPECT_NEAR(crate.position().x, 5, 0.5f);
+  EXPECT_EQ(warnings(), 1);
+}
+
+TEST_F(WorldFloorTest, ABodyBelowTheGroundIsPutBackOnTheGroundAboveIt) {
+  Object& crate = make("Crate", {2, -500, 3});
+  box(crate, {1, 1, 1});
+  body(crate).mass = 10;
+  steps(2);
+  EXPECT_NEAR(crate.position().y, 0.5f, 0.1f);
+  EXPECT_NEAR(crate.position().x, 2, 1e-3f);
+  EXPECT_NEAR(crate.position().z, 3, 1e-3f);
+  EXPECT_EQ(warnings(), 1);
+}
+
+TEST_F(WorldFloorTest, ACharacterWalkingOffTheEdgeComesBackToWhereItLastStood) {
+  Object& player = make("Player", {8, 1.1f, 0});
+  auto* mover = player.addComponent<CharacterMover>();
+  float fall = 0;
+  for (int i = 0; i < 600; ++i) {
+    fall = mover->isGrounded() ? 0 : fall - 20 * kStep;
+    mover->move(Vec3{5, fall, 0} * kStep);
+    steps(1);
+    if (player.position().y < -200) break;
+  }
+  EXPECT_GT(player.position().y, -150.0f);
+  EXPECT_GE(warnings(), 1);
+}
+
+TEST_F(WorldFloorTest, ANonSolidColliderLetsBodiesThroughButRaysFindIt) {
+  Object& bush = make("Bush", {0, 0.5f, 0});
+  bush.addComponent<SphereCollider>()->isSolid = false;
+  probe(bush);
+  Object& crate = make("Crate", {0, 3, 0});
+  box(crate, {0.5f, 0.5f, 0.5f});
+  body(crate).mass = 10;
+  steps(100);
+  EXPECT_NEAR(crate.position().y, 0.25f, 0.05f);
+  EXPECT_EQ(countRecorded("Bush:hit:Crate"), 1);  // it was touched on the way
+  RaycastHit hit;
+  crate.setActive(false);
+  ASSERT_TRUE(Physics::raycast({0, 0.5f, -5}, {0, 0, 1}, 10, Physics::allLayers, hit));
+  EXPECT_EQ(&hit.collider->object(), &bush);
+}
+
+}  // namespace
+}  // namespace dl::test
