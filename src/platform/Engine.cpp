@@ -52,8 +52,6 @@ Engine::~Engine() {
   g_current = nullptr;
 }
 
-double detail::gameTimeNow() { return g_current ? g_current->time() : 0; }
-
 Engine& Engine::current() { return *g_current; }
 bool Engine::exists() { return g_current != nullptr; }
 
