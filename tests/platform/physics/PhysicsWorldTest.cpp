@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace dl {
@@ -236,4 +237,30 @@ TEST_F(PhysicsWorldTest, CarAcceleratesBrakesAndStaysUpright) {
 }
 
 }  // namespace
+// A walker pressed against a ledge at any frame length rises only onto a lip a
+// little over the capsule's rounded bottom; a car body's side stops it like a wall.
+TEST_F(PhysicsWorldTest, WalkerClimbsOnlyLowLips) {
+  struct Case {
+    float ledge, dt;
+    bool onTop;
+  };
+  for (Case c : {Case{0.05f, 1 / 60.0f, true}, Case{0.05f, 0.1f, true}, Case{0.3f, 1 / 60.0f, false},
+                 Case{0.3f, 0.1f, false}, Case{0.9f, 1 / 60.0f, false}, Case{0.9f, 0.1f, false}}) {
+    PhysicsWorld w;
+    w.add(body(box({50, 0.5f, 50}), {0, -0.5f, 0}));
+    w.add(body(box({1, c.ledge / 2, 3}), {2, c.ledge / 2, 0}));
+    BodyId walker = w.add(body(capsule(0.35f, 1.8f), {0, 0.92f, 0}, 0, true));
+    MoveResult r;
+    float fall = 0, highest = 0;
+    for (float t = 0; t < 3; t += c.dt) {
+      fall = r.grounded ? -20 * c.dt : fall - 20 * c.dt;
+      r = w.move(walker, Vec3{4.6f, fall, 1.9f} * c.dt);  // into the ledge at a slant
+      highest = std::max(highest, r.position.y);
+      w.step(c.dt);
+    }
+    SCOPED_TRACE(testing::Message() << "ledge " << c.ledge << " step " << c.dt);
+    EXPECT_NEAR(highest - 0.9f, c.onTop ? c.ledge : 0.0f, 0.03f);
+  }
+}
+
 }  // namespace dl
