@@ -31,6 +31,7 @@ LightInstance lightOf(const Light& light, const Mat4& world) {
 void RenderList::gather(const Engine& engine) {
   shapes.clear();
   models.clear();
+  footprints.clear();
   lights.clear();
   cameras.clear();
   for (Scene* scene : engine.loadedScenes())
@@ -47,16 +48,17 @@ void RenderList::visit(const Object& object, const Mat4& parentWorld) {
   Mat4 world = parentWorld * Mat4::trs(object.localPosition(), object.localRotation(), object.localScale());
   for (auto& c : object.components()) {
     if (!c->enabled()) continue;
-    if (auto* renderer = dynamic_cast<const MeshRenderer*>(c.get()))
-      renderer->model ? addModel(*renderer, world, object.layer) : addShape(*renderer, world, object.layer);
-    else if (auto* light = dynamic_cast<const Light*>(c.get()); light && light->intensity > 0)
+    if (auto* renderer = dynamic_cast<const MeshRenderer*>(c.get())) {
+      if (renderer->model) addModel(*renderer, world, object.layer);
+      if (renderer->color.a > 0)
+        (renderer->model ? footprints : shapes).push_back(shapeOf(*renderer, world, object.layer));
+    } else if (auto* light = dynamic_cast<const Light*>(c.get()); light && light->intensity > 0)
       lights.push_back(lightOf(*light, world));
   }
   for (size_t i = 0; i < object.childCount(); ++i) visit(*object.child(i), world);
 }
 
-void RenderList::addShape(const MeshRenderer& renderer, const Mat4& world, int layer) {
-  if (renderer.color.a <= 0) return;
+ShapeInstance RenderList::shapeOf(const MeshRenderer& renderer, const Mat4& world, int layer) {
   ShapeInstance s;
   s.layer = layer;
   s.shape = renderer.shape;
@@ -78,7 +80,7 @@ void RenderList::addShape(const MeshRenderer& renderer, const Mat4& world, int l
   Vec3 x = s.model.column(0), y = s.model.column(1), z = s.model.column(2);
   s.centre = s.model.translation();
   s.radius = 0.5f * std::sqrt(x.sqrMagnitude() + y.sqrMagnitude() + z.sqrMagnitude()) + s.stretch * y.magnitude();
-  shapes.push_back(s);
+  return s;
 }
 
 void RenderList::addModel(const MeshRenderer& renderer, const Mat4& world, int layer) {

@@ -65,6 +65,9 @@ class RenderList {
  public:
   std::vector<ShapeInstance> shapes;
   std::vector<ModelInstance> models;
+  /// The stand-in shape (size and colour) of each renderer drawn as a model: the
+  /// minimap draws these, so a road or a car shows there by its footprint.
+  std::vector<ShapeInstance> footprints;
   std::vector<LightInstance> lights;
   std::vector<CameraView> cameras;  ///< In drawing order: the first clears the screen.
 
@@ -77,7 +80,7 @@ class RenderList {
 
  private:
   void visit(const Object& object, const Mat4& parentWorld);
-  void addShape(const MeshRenderer& renderer, const Mat4& world, int layer);
+  static ShapeInstance shapeOf(const MeshRenderer& renderer, const Mat4& world, int layer);
   void addModel(const MeshRenderer& renderer, const Mat4& world, int layer);
 };
 

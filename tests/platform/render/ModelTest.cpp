@@ -138,6 +138,25 @@ TEST_F(ModelTest, AModelIsReadOnceAndDrawnNodeByNodeWhereItsObjectStands) {
   EXPECT_GT(list.models[1].radius, 0.7f);
 }
 
+// The map draws models by their renderer's stand-in shape, which goes wherever the
+// object goes (a road section moved ahead takes its asphalt with it).
+TEST_F(ModelTest, AModelLeavesItsStandInFootprintWhereItsObjectStands) {
+  startEngine(kGarage);
+  RenderList list;
+  list.gather(engine());
+  ASSERT_EQ(list.footprints.size(), 1u);
+  expectNear(list.footprints[0].centre, {10, 0, 5});
+  find("/Garage")->setPosition({-40, 0, 1200});
+  list.gather(engine());
+  ASSERT_EQ(list.footprints.size(), 1u);
+  expectNear(list.footprints[0].centre, {-40, 0, 1205});
+  EXPECT_TRUE(list.shapes.empty());
+  component<MeshRenderer>("/Garage/Car")->color.a = 0;  // see-through stand-in: drawn, not mapped
+  list.gather(engine());
+  EXPECT_TRUE(list.footprints.empty());
+  EXPECT_EQ(list.models.size(), 2u);
+}
+
 TEST_F(ModelTest, CodeMovesANamedNodeAndTheNextFrameDrawsItMoved) {
   startEngine(kGarage);
   auto* renderer = component<MeshRenderer>("/Garage/Car");
