@@ -15,6 +15,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/scenario/Recording.h"
 
 namespace dl {
 
@@ -33,6 +34,7 @@ Weapon* WeaponManager::weaponInSlot(int slot) const {
 Weapon* WeaponManager::readyWeapon() const { return ready_ ? held_.get() : nullptr; }
 
 void WeaponManager::switchToSlot(int slot) {
+  Recording::Action switched([&] { return "select-weapon " + std::to_string(slot); });
   slot_ = slot;
   ready_ = false;
   stopRoutine(switch_);
@@ -70,6 +72,7 @@ Quat WeaponManager::aimRotation() const {
 }
 
 void WeaponManager::fire() {
+  Recording::Action fired([] { return std::string("fire"); });
   Weapon* weapon = readyWeapon();
   if (!weapon || FirstPersonHost::playerInCar()) return;
   if (Time::time() - lastShot_ < weapon->fireInterval) return;

@@ -20,8 +20,6 @@ namespace {
 
 using json = nlohmann::json;
 
-// A script is a text a person writes; far longer means a wrong file.
-constexpr size_t kMaxScriptBytes = size_t{4} << 20;
 // Ten days of game time at 60 frames a second.
 constexpr int kMaxWaitFrames = 60 * 60 * 60 * 24 * 10;
 
@@ -516,7 +514,7 @@ const bool registered = [] {
 
 int ScenarioRunner::run(const std::filesystem::path& script) {
   std::string error;
-  std::optional<std::string> text = readBoundedFile(script, kMaxScriptBytes, error);
+  std::optional<std::string> text = readBoundedFile(script, ScenarioRunner::kMaxScriptBytes, error);
   if (!text) {
     context_.out << script.string() << ": " << error << "\n";
     return 2;

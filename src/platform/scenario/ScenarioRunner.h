@@ -63,6 +63,9 @@ using ScenarioCommand = std::function<void(ScenarioContext&, const std::vector<S
 
 class ScenarioRunner {
  public:
+  /// A script is a text a person or a recording writes; far longer means a wrong file.
+  static constexpr size_t kMaxScriptBytes = size_t{4} << 20;
+
   /// Commands are registered by the kits that own them, at static-initialisation time.
   static bool addCommand(const std::string& name, ScenarioCommand command);
   static std::vector<ScenarioToken> tokenize(const std::string& line);

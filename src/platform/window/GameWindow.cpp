@@ -53,6 +53,14 @@ GameWindow::~GameWindow() {
 
 int GameWindow::run() {
   statsMark_ = Clock::now();
+  if (!options_.record.empty()) {
+    try {
+      recorder_ = std::make_unique<Recorder>(engine_, options_.record);
+    } catch (const RecordError& e) {
+      std::cerr << "Cannot record: " << e.what() << "\n";
+      return 2;
+    }
+  }
   if (!options_.scenario.empty()) return finish(playScript());
   if (int status = loadFirstScene()) return status;
   return finish(play());
@@ -103,6 +111,7 @@ void GameWindow::liveFrame() {
   engine_.tick(fixedStep() ? kFixedFrame : wall);
   if (scripted_) return;  // the script's frame hook has shown the frame, and its inputs stay as it set them
   Input::endFrame();
+  if (recorder_) recorder_->inputEnded();
   audio_.update(listener());
   present();
   recordFrame();
