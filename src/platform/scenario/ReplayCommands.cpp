@@ -48,7 +48,7 @@ bool truth(const ScenarioToken& t) {
 
 void steps(ScenarioContext& c, int count, float dt) {
   for (int i = 0; i < count; ++i) {
-    c.engine.tick(dt);
+    c.runFrames(1, dt);
     Input::endFrame();
   }
 }

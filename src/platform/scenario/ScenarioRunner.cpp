@@ -207,7 +207,10 @@ Component& ScenarioContext::componentWithField(const ScenarioTarget& t, const st
 }
 
 void ScenarioContext::runFrames(int count, float dt) {
-  for (int i = 0; i < count; ++i) engine.tick(dt);
+  for (int i = 0; i < count; ++i) {
+    for (auto& before : beforeFrame) before(dt);
+    engine.tick(dt);
+  }
 }
 
 float ScenarioContext::number(const ScenarioToken& t) const {

@@ -44,6 +44,8 @@ class ScenarioContext {
   std::ostream& out;
   float defaultDt = 1.0f / 60.0f;
   size_t logCursor = 0;
+  /// Runs before each frame of runFrames, as the window's controls do (a pad's sticks).
+  std::vector<std::function<void(float dt)>> beforeFrame;
 
   /// Resolves "/A/B", "Type", "Type#2", "Type.field", "Type.list[3]", and a trailing "/..".
   ScenarioTarget target(const std::string& written) const;
