@@ -22,14 +22,20 @@ class Recording {
   /// line that repeats it.
   class Action {
    public:
+    /// With `counts` false it is no action of its own: what it does is recorded as it happens.
     template <typename Line>
-    explicit Action(Line&& line) {
-      if (on() && depth_ == 0) action(line());
-      ++depth_;
+    explicit Action(Line&& line, bool counts = true) : counts_(counts) {
+      if (counts_ && on() && depth_ == 0) action(line());
+      if (counts_) ++depth_;
     }
-    ~Action() { --depth_; }
+    ~Action() {
+      if (counts_) --depth_;
+    }
     Action(const Action&) = delete;
     Action& operator=(const Action&) = delete;
+
+   private:
+    bool counts_;
   };
   /// A scenario line that gives the frame what it took in.
   static void feed(const std::string& line);
