@@ -45,13 +45,10 @@ void WallClock::reset() { replayed() = {}; }
 
 std::string WallClock::format(TimePoint t) {
   long long micros = std::chrono::duration_cast<Micros>(t.time_since_epoch()).count();
-  long long seconds = micros / 1'000'000, rest = micros % 1'000'000;
-  if (rest < 0) {
-    rest += 1'000'000;
-    --seconds;
-  }
+  const char* sign = micros < 0 ? "-" : "";
+  if (micros < 0) micros = -micros;
   char text[40];
-  std::snprintf(text, sizeof text, "%lld.%06lld", seconds, rest);
+  std::snprintf(text, sizeof text, "%s%lld.%06lld", sign, micros / 1'000'000, micros % 1'000'000);
   return text;
 }
 
