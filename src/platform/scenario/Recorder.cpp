@@ -259,7 +259,8 @@ void Recorder::write(const std::string& lines) {
     Log::warning("The recording is at the longest a replay reads; the rest of the run is not recorded");
     return;
   }
-  out_ << lines;
+  // Kept on disk as it goes: a run that ends in a crash still leaves its frames up to it.
+  out_ << lines << std::flush;
   written_ += lines.size();
 }
 

@@ -53,6 +53,7 @@ GameWindow::~GameWindow() {
 
 int GameWindow::run() {
   statsMark_ = Clock::now();
+  if (options_.scenario.empty()) openHelpOnFirstLaunch();  // before a recording starts from the saved keys
   if (!options_.record.empty()) {
     try {
       recorder_ = std::make_unique<Recorder>(engine_, options_.record);
@@ -81,11 +82,14 @@ int GameWindow::loadFirstScene() {
   return 0;
 }
 
-int GameWindow::play() {
+void GameWindow::openHelpOnFirstLaunch() {
   if (options_.screenshot.empty() && options_.frames == 0 && engine_.store().getInt(kHelpShownKey, 0) == 0) {
     help_.open = true;
     engine_.store().setInt(kHelpShownKey, 1);
   }
+}
+
+int GameWindow::play() {
   clock_.restart();
   for (int frame = 0; !closed_ && (options_.frames == 0 || frame < options_.frames); ++frame) liveFrame();
   return 0;

@@ -55,6 +55,7 @@ class GameWindow : public Screen {
 
  private:
   int play();
+  void openHelpOnFirstLaunch();
   int playScript();
   int loadFirstScene();
   void pumpEvents();
