@@ -4,7 +4,6 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -32,15 +31,6 @@ std::string joined(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines) out += l + "\n";
   return out;
-}
-
-std::string utcNow() {
-  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
-  return text;
 }
 
 std::string storeLine(const StoredEntry& e) {
@@ -158,7 +148,7 @@ std::string Recorder::endState() {
 void Recorder::writeStart() {
   std::vector<StoredEntry> entries = engine_.store().entries();
   std::sort(entries.begin(), entries.end(), [](const StoredEntry& a, const StoredEntry& b) { return a.key < b.key; });
-  std::string start = "# Dustline, recorded " + utcNow() + "\n# replay: dustline --headless --scenario FILE\n";
+  std::string start = "# Dustline, recorded " + Log::utcNow() + "\n# replay: dustline --headless --scenario FILE\n";
   start += "seed " + std::to_string(Random::lastSeed()) + "\nmemory-store\n";
   for (const StoredEntry& e : entries)
     if (std::string line = storeLine(e); !line.empty()) start += line + "\n";
