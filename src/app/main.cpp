@@ -133,6 +133,11 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
   if (auto size = parseWindowSize(windowSize)) std::tie(o.window.width, o.window.height) = *size;
   o.window.quality = *dl::RenderQuality::named(quality);
+  if (!o.record.empty() && !o.scenario.empty() &&
+      std::filesystem::weakly_canonical(o.record) == std::filesystem::weakly_canonical(o.scenario)) {
+    std::cerr << "--record would write over the --scenario it plays\n";
+    return 2;
+  }
   if (o.seeded) dl::Random::seed(o.seed);
   if (o.headless) return runHeadless(o);
   return runWindow(o);
