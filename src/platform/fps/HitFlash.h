@@ -3,7 +3,7 @@
 // MeshRenderer of its object and its children flashes in `color` (linear light,
 // above 1 brightens), fading back over `seconds`. Only the look changes.
 //
-//   { "type": "HitFlash", "color": [2.4, 0.8, 0.7], "seconds": 0.25 }
+//   { "type": "HitFlash", "color": [3, 2.6, 2.4], "seconds": 0.25 }
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -11,7 +11,7 @@ namespace dl {
 
 class HitFlash : public Component {
  public:
-  Color color{2.4f, 0.8f, 0.7f, 1};
+  Color color{3, 2.6f, 2.4f, 1};
   float seconds = 0.25f;
 
   /// What Weapon::deliverHit's "KillAnimal" does here.

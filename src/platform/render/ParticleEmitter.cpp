@@ -48,8 +48,8 @@ void ParticleEmitter::advance(float seconds, float share) {
   pending_ = 0;
   if (emitting) {
     owed_ += rate * share * seconds;
-    float whole = std::floor(owed_);
-    owed_ -= whole;
+    float whole = std::floor(owed_ + 1e-4f);  // sixtieths of a second add up a hair short in floats
+    owed_ = std::max(0.0f, owed_ - whole);
     count += static_cast<int>(whole);
   } else {
     owed_ = 0;
