@@ -1,7 +1,7 @@
 #pragma once
 // Small puffs and sparks drawn as camera-facing sprites: dust behind a wheel, a
 // muzzle's flash. Particles leave the object's forward axis in a cone of
-// `spreadDegrees`, slow with `drag`, fall with `gravity` (world space, m/s²), and
+// `spreadDegrees`, slow with `drag`, fall (or rise) with `gravity` (m/s²), and
 // grow from `startSize` to `endSize` metres while they fade from `startColor` to
 // `endColor` over their life. A stream runs while `emitting` is on; emit() adds a
 // `burst` at once. With `lightIntensity` above 0 a point light shines from the
@@ -39,8 +39,8 @@ class ParticleEmitter : public Component {
   UnitFloat lifetimeSpread = 0.3f;  ///< Lives vary by up to this share either way.
   float speed = 1;         ///< Metres a second as a particle leaves.
   float spreadDegrees = 30;
-  float radius = 0;        ///< Particles start anywhere within this many metres of the object.
-  Vec3 gravity;
+  float radius = 0;        ///< Particles start up to this many metres off the object along each axis.
+  Vec3 gravity;            ///< In the particles' space: the world's, or the object's own with `localSpace`.
   float drag = 0;          ///< Share of speed lost a second.
   float startSize = 0.2f, endSize = 0.5f;
   Color startColor{1, 1, 1, 1};

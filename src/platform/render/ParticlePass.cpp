@@ -69,23 +69,9 @@ ParticlePass::~ParticlePass() {
 
 void ParticlePass::draw(const std::vector<ParticleInstance>& particles, const CameraView& camera,
                         const Mat4& viewProjection, const Frustum& frustum) {
-  seen_.clear();
-  for (const ParticleInstance& p : particles)
-    if (camera.draws(p.layer) && frustum.intersectsSphere(p.position, p.size * 0.5f)) seen_.push_back(&p);
+  size_t firstAdditive = pick(particles, camera, frustum);
   if (seen_.empty()) return;
-  // Covering sprites first and farthest first, so nearer dust lies over farther.
-  Vec3 eye = camera.position;
-  std::sort(seen_.begin(), seen_.end(), [&](const ParticleInstance* a, const ParticleInstance* b) {
-    if (a->additive != b->additive) return b->additive;
-    return (a->position - eye).sqrMagnitude() > (b->position - eye).sqrMagnitude();
-  });
-  packed_.clear();
-  for (const ParticleInstance* p : seen_)
-    packed_.insert(packed_.end(), {p->position.x, p->position.y, p->position.z, p->size, p->color.r, p->color.g,
-                                   p->color.b, p->color.a});
-  glBindBuffer(GL_ARRAY_BUFFER, instances_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed_.size() * sizeof(float)), packed_.data(),
-               GL_STREAM_DRAW);
+  upload();
   Vec3 right = camera.rotation * Vec3{1, 0, 0}, up = camera.rotation * Vec3{0, 1, 0};
   glUseProgram(program_);
   glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.m.data());
@@ -95,13 +81,37 @@ void ParticlePass::draw(const std::vector<ParticleInstance>& particles, const Ca
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
-  auto firstAdditive = static_cast<size_t>(
-      std::find_if(seen_.begin(), seen_.end(), [](const ParticleInstance* p) { return p->additive; }) - seen_.begin());
   drawRun(0, firstAdditive, false);
   drawRun(firstAdditive, seen_.size() - firstAdditive, true);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glEnable(GL_CULL_FACE);
+}
+
+// What the camera sees, the covering sprites first and farthest first, so that
+// nearer dust lies over farther; returns where the ones that add light begin.
+size_t ParticlePass::pick(const std::vector<ParticleInstance>& particles, const CameraView& camera,
+                          const Frustum& frustum) {
+  seen_.clear();
+  for (const ParticleInstance& p : particles)
+    if (camera.draws(p.layer) && frustum.intersectsSphere(p.position, p.size * 0.5f)) seen_.push_back(&p);
+  Vec3 eye = camera.position;
+  std::sort(seen_.begin(), seen_.end(), [&](const ParticleInstance* a, const ParticleInstance* b) {
+    if (a->additive != b->additive) return b->additive;
+    return (a->position - eye).sqrMagnitude() > (b->position - eye).sqrMagnitude();
+  });
+  auto additive = std::find_if(seen_.begin(), seen_.end(), [](const ParticleInstance* p) { return p->additive; });
+  return static_cast<size_t>(additive - seen_.begin());
+}
+
+void ParticlePass::upload() {
+  packed_.clear();
+  for (const ParticleInstance* p : seen_)
+    packed_.insert(packed_.end(), {p->position.x, p->position.y, p->position.z, p->size, p->color.r, p->color.g,
+                                   p->color.b, p->color.a});
+  glBindBuffer(GL_ARRAY_BUFFER, instances_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed_.size() * sizeof(float)), packed_.data(),
+               GL_STREAM_DRAW);
 }
 
 void ParticlePass::drawRun(size_t first, size_t count, bool additive) {

@@ -23,6 +23,8 @@ class ParticlePass {
             const Frustum& frustum);
 
  private:
+  size_t pick(const std::vector<ParticleInstance>& particles, const CameraView& camera, const Frustum& frustum);
+  void upload();
   void drawRun(size_t first, size_t count, bool additive);
 
   unsigned program_ = 0, vao_ = 0, instances_ = 0;
