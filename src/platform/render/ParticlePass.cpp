@@ -19,13 +19,14 @@ layout(location = 1) in vec4 iColour;
 uniform mat4 uViewProjection;
 uniform vec3 uRight;
 uniform vec3 uUp;
+uniform vec3 uLight;  // linear; white for the sprites that give light of their own
 out vec2 vCorner;
 out vec4 vColour;
 void main() {
   vCorner = vec2(gl_VertexID & 1, gl_VertexID >> 1) * 2.0 - 1.0;
   vec3 p = iCentreSize.xyz + (uRight * vCorner.x + uUp * vCorner.y) * (0.5 * iCentreSize.w);
   gl_Position = uViewProjection * vec4(p, 1.0);
-  vColour = iColour;
+  vColour = vec4(pow(pow(max(iColour.rgb, vec3(0.0)), vec3(2.2)) * uLight, vec3(1.0 / 2.2)), iColour.a);
 }
 )";
 
@@ -48,6 +49,7 @@ ParticlePass::ParticlePass() {
   viewProjection_ = glGetUniformLocation(program_, "uViewProjection");
   right_ = glGetUniformLocation(program_, "uRight");
   up_ = glGetUniformLocation(program_, "uUp");
+  light_ = glGetUniformLocation(program_, "uLight");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &instances_);
   glBindVertexArray(vao_);
@@ -68,7 +70,7 @@ ParticlePass::~ParticlePass() {
 }
 
 void ParticlePass::draw(const std::vector<ParticleInstance>& particles, const CameraView& camera,
-                        const Mat4& viewProjection, const Frustum& frustum) {
+                        const Mat4& viewProjection, const Frustum& frustum, Vec3 light) {
   size_t firstAdditive = pick(particles, camera, frustum);
   if (seen_.empty()) return;
   upload();
@@ -81,7 +83,9 @@ void ParticlePass::draw(const std::vector<ParticleInstance>& particles, const Ca
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
+  glUniform3f(light_, light.x, light.y, light.z);
   drawRun(0, firstAdditive, false);
+  glUniform3f(light_, 1, 1, 1);
   drawRun(firstAdditive, seen_.size() - firstAdditive, true);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

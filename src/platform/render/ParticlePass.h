@@ -3,7 +3,8 @@
 // camera's in two instanced draw calls: the covering ones (dust) back to front,
 // then the ones that add light (flashes). They are tested against the depth of
 // the world but leave it alone, so they never hide one another or what comes
-// after. Needs a current GL context.
+// after. Dust takes the light of the scene it hangs in (`light`, linear: dim by
+// night); flashes shine by their own. Needs a current GL context.
 #include <vector>
 
 #include "platform/render/RenderList.h"
@@ -20,7 +21,7 @@ class ParticlePass {
   ParticlePass& operator=(const ParticlePass&) = delete;
 
   void draw(const std::vector<ParticleInstance>& particles, const CameraView& camera, const Mat4& viewProjection,
-            const Frustum& frustum);
+            const Frustum& frustum, Vec3 light);
 
  private:
   size_t pick(const std::vector<ParticleInstance>& particles, const CameraView& camera, const Frustum& frustum);
@@ -28,7 +29,7 @@ class ParticlePass {
   void drawRun(size_t first, size_t count, bool additive);
 
   unsigned program_ = 0, vao_ = 0, instances_ = 0;
-  int viewProjection_ = -1, right_ = -1, up_ = -1;
+  int viewProjection_ = -1, right_ = -1, up_ = -1, light_ = -1;
   std::vector<const ParticleInstance*> seen_;
   std::vector<float> packed_;
 };

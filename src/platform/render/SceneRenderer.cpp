@@ -215,15 +215,17 @@ void SceneRenderer::drawCamera(const RenderList& list, const CameraView& camera,
   drawBatches(u, true);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  particles_->draw(list.particles, camera, viewProjection, frustum);
+  // A puff of dust is lit all round: by the sky, and on its sunward half by the sun.
+  particles_->draw(list.particles, camera, viewProjection, frustum, skyLight() + sun_.colour * 0.7f);
 }
 
 // The sky lights what the sun does not reach: a share of the sun's light from
-// above, half that again bounced up from the ground, and a little starlight so
-// that a night stays readable.
+// above and a little starlight, so that a night stays readable.
+Vec3 SceneRenderer::skyLight() const { return sun_.colour * 0.3f + Vec3{0.018f, 0.02f, 0.03f}; }
+
 void SceneRenderer::setLighting(const SceneUniforms& u, const RenderList&, const CameraView& base) {
-  Vec3 sky = sun_.colour * 0.3f + Vec3{0.018f, 0.02f, 0.03f};
-  Vec3 ground = sky * 0.5f;
+  Vec3 sky = skyLight();
+  Vec3 ground = sky * 0.5f;  // bounced up from the ground
   glUniform3f(u.sunDirection, sun_.direction.x, sun_.direction.y, sun_.direction.z);
   glUniform3f(u.sunColour, sun_.colour.x, sun_.colour.y, sun_.colour.z);
   glUniform3f(u.skyAmbient, sky.x, sky.y, sky.z);

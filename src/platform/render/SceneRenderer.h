@@ -58,6 +58,8 @@ class SceneRenderer {
   void drawShadows(const RenderList& list, const CameraView& camera);
   void drawCamera(const RenderList& list, const CameraView& camera, float aspect, int height, bool first);
   void setLighting(const SceneUniforms& u, const RenderList& list, const CameraView& base);
+  /// The light from the sky above, linear.
+  Vec3 skyLight() const;
   void bindTarget(int width, int height);
   void resolveTarget(int width, int height);
 
