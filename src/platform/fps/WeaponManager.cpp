@@ -13,8 +13,10 @@
 #include "platform/fps/Weapon.h"
 #include "platform/fps/WeaponMotion.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/scenario/Recording.h"
 
 namespace dl {
 
@@ -33,6 +35,7 @@ Weapon* WeaponManager::weaponInSlot(int slot) const {
 Weapon* WeaponManager::readyWeapon() const { return ready_ ? held_.get() : nullptr; }
 
 void WeaponManager::switchToSlot(int slot) {
+  Recording::Action switched([&] { return "select-weapon " + std::to_string(slot); });
   slot_ = slot;
   ready_ = false;
   stopRoutine(switch_);
@@ -70,6 +73,7 @@ Quat WeaponManager::aimRotation() const {
 }
 
 void WeaponManager::fire() {
+  Recording::Action fired([] { return std::string("fire"); });
   Weapon* weapon = readyWeapon();
   if (!weapon || FirstPersonHost::playerInCar()) return;
   if (Time::time() - lastShot_ < weapon->fireInterval) return;
@@ -81,6 +85,7 @@ void WeaponManager::fire() {
     case WeaponKind::Bow: shootArrow(*weapon); break;
   }
   if (auto* motion = weapon->object().getComponent<WeaponMotion>()) motion->fired();
+  if (weapon->muzzleFlash) weapon->muzzleFlash->emit();
   AudioSource::playClipAt(weapon->sound, aimOrigin());
 }
 
