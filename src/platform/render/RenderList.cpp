@@ -55,15 +55,16 @@ void RenderList::visit(const Object& object, const Mat4& parentWorld) {
       if (renderer->model) addModel(*renderer, world, object.layer);
       if (renderer->color.a > 0)
         (renderer->model ? footprints : shapes).push_back(shapeOf(*renderer, world, object.layer));
-    } else if (auto* light = dynamic_cast<const Light*>(c.get()); light && light->intensity > 0)
+    } else if (auto* light = dynamic_cast<const Light*>(c.get()); light && light->intensity > 0) {
       lights.push_back(lightOf(*light, world));
-    else if (auto* emitter = dynamic_cast<ParticleEmitter*>(c.get()))
+    } else if (auto* emitter = dynamic_cast<ParticleEmitter*>(c.get())) {
       addParticles(*emitter, world, object.layer);
+    }
   }
   for (size_t i = 0; i < object.childCount(); ++i) visit(*object.child(i), world);
 }
 
-ShapeInstance RenderList::shapeOf(const MeshRenderer& renderer, const Mat4& world, int layer) {
+ShapeInstance RenderList::shapeOf(const MeshRenderer& renderer, const Mat4& world, int layer) const {
   ShapeInstance s;
   s.layer = layer;
   s.shape = renderer.shape;

@@ -96,7 +96,7 @@ class RenderList {
 
  private:
   void visit(const Object& object, const Mat4& parentWorld);
-  static ShapeInstance shapeOf(const MeshRenderer& renderer, const Mat4& world, int layer);
+  ShapeInstance shapeOf(const MeshRenderer& renderer, const Mat4& world, int layer) const;
   void addModel(const MeshRenderer& renderer, const Mat4& world, int layer);
   void addParticles(ParticleEmitter& emitter, const Mat4& world, int layer);
 
