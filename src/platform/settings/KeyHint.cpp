@@ -10,20 +10,20 @@ namespace dl {
 std::string KeyHint::shown() const {
   const KeyMap& keys = Settings::current().keys;
   std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    bool doubled = i + 1 < text.size() && text[i + 1] == c;
+  for (size_t i = 0; i < hint.size(); ++i) {
+    char c = hint[i];
+    bool doubled = i + 1 < hint.size() && hint[i + 1] == c;
     if ((c == '{' || c == '}') && doubled) {
       out += c;
       ++i;
       continue;
     }
-    size_t close = c == '{' ? text.find('}', i) : std::string::npos;
+    size_t close = c == '{' ? hint.find('}', i) : std::string::npos;
     if (close == std::string::npos) {
       out += c;
       continue;
     }
-    out += keys.keyFor(text.substr(i + 1, close - i - 1));
+    out += keys.keyFor(hint.substr(i + 1, close - i - 1));
     i = close;
   }
   return out;
@@ -38,6 +38,6 @@ void KeyHint::update() {
   if (target->text != now) target->text = now;
 }
 
-DL_COMPONENT(KeyHint) { cls.field("text", &KeyHint::text); }
+DL_COMPONENT(KeyHint) { cls.field("hint", &KeyHint::hint); }
 
 }  // namespace dl

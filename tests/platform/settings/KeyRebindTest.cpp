@@ -18,7 +18,7 @@ constexpr const char* kPanel = R"({"objects": [
   {"name": "Game", "components": [{"type": "ProbeReceiver"}]},
   {"name": "StoreKey", "components": [{"type": "KeyBinding", "key": "Tab", "label": "Store",
     "onPress": [{"target": "/Game", "operation": "Tap"}]}]},
-  {"name": "Hint", "components": [{"type": "Text"}, {"type": "KeyHint", "text": "Press {Tab} for the store, {{not a key}}."}]},
+  {"name": "Hint", "components": [{"type": "Text"}, {"type": "KeyHint", "hint": "Press {Tab} for the store, {{not a key}}."}]},
   {"name": "Settings", "components": [{"type": "Canvas"}, {"type": "SettingsPanel", "message": "/Settings/Message"}],
    "children": [
     {"name": "Message", "components": [{"type": "Text"}]},
