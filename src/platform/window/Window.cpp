@@ -105,10 +105,13 @@ void Window::setDisplay(DisplayMode mode, WindowSize size) {
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     return;
   }
-  SDL_DisplayMode want{0, size.width, size.height, 0, nullptr}, nearest{};
+  // A mode the size of the desktop's changes nothing but risks a blank screen: fill the desktop instead.
+  SDL_DisplayMode want{0, size.width, size.height, 0, nullptr}, nearest{}, desktop{};
   int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
-  bool moded = SDL_GetClosestDisplayMode(display, &want, &nearest) && SDL_SetWindowDisplayMode(window_, &nearest) == 0;
-  if (!moded || SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0)
+  bool found = SDL_GetClosestDisplayMode(display, &want, &nearest) && SDL_GetDesktopDisplayMode(display, &desktop) == 0;
+  bool ownMode = found && (nearest.w != desktop.w || nearest.h != desktop.h);
+  if (!ownMode || SDL_SetWindowDisplayMode(window_, &nearest) != 0 ||
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0)
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
