@@ -1,15 +1,17 @@
 #pragma once
 // The keyboard and mouse as the player's controls.
 //
-// On foot: W A S D (or the arrows; the letters as the player has set them) walk through the "Horizontal" and "Vertical"
+// On foot: W A S D (or the arrows) walk through the "Horizontal" and "Vertical"
 // axes, the mouse looks through "Mouse X" and "Mouse Y" while it is captured,
 // Space jumps, E uses what the cross-hair is on, a left click fires. In the car
 // the same keys drive the first active VehicleController: W and S throttle and
 // brake (then reverse), A and D steer. Every other key goes to the scene's
-// KeyBindings (Space and E too may have been given to other keys). Looking follows the
-// settings' mouse sensitivity and inverted look. While a key row of the settings
-// waits for a key, the next key pressed goes to it alone. Movement is written when a key goes down or up, never every frame,
-// so the game's own halts and the on-screen controls are not overwritten.
+// KeyBindings. The letters, Space and E are those the player has put in their
+// place in the settings (KeyMap), and looking follows the settings' mouse
+// sensitivity and inverted look. While a key row of the settings waits for a key,
+// the next key pressed goes to it alone. Movement is written when a key goes down
+// or up, never every frame, so the game's own halts and the on-screen controls are
+// not overwritten.
 //
 // The pointer is captured (hidden, moving the view) by a click on the view while
 // there is a player on foot; Escape, a binding that frees it, or a panel that
@@ -18,7 +20,8 @@
 // While an open overlay holds the controls (the pause), keys and clicks do not move,
 // use, fire or drive, and keys held through it read up until pressed again. Escape
 // closes the topmost open panel, or with none goes to the scene's Escape bindings.
-// A touch on the screen shows the touch controls from then on.
+// A touch on the screen shows the touch controls from then on, unless the settings
+// say otherwise.
 #include <set>
 #include <string>
 
