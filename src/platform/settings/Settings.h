@@ -36,8 +36,8 @@ struct Settings {
   bool vsync = true;
   int frameCap = 0;            ///< Frames a second at most; 0 for no limit.
   Quality quality = Quality::Medium;
-  /// Percent, 75..110, of the interface's usual size: the layout is made for 1280 × 720
-  /// reference pixels, and much larger would crowd its panels into one another.
+  /// Percent, 75..100, of the interface's usual size: the HUD is laid out to fill 1280 × 720
+  /// reference pixels, and any larger its top row runs into itself.
   int interfaceSize = 100;
   TouchControls touchControls = TouchControls::Automatic;  ///< Automatic: once the screen is touched.
   KeyMap keys;
