@@ -39,6 +39,7 @@ GameWindow::GameWindow(Engine& engine, WindowOptions options)
       scene_(options_.quality.value_or(applied_.quality)),
       ui_(fonts_, textures_) {
   window_.setVsync(applied_.vsync && !options_.stats);
+  world_.particleShare = RenderQuality::of(options_.quality.value_or(applied_.quality)).particleShare;
   if (options_.fullScreen) window_.setFullScreen(true);
   else if (applied_.displayMode != DisplayMode::Windowed && !options_.size)
     window_.setDisplay(applied_.displayMode, applied_.windowSize);
@@ -209,7 +210,10 @@ void GameWindow::applySettings() {
   if (now.displayMode != applied_.displayMode || now.windowSize != applied_.windowSize)
     window_.setDisplay(now.displayMode, now.windowSize);
   if (now.vsync != applied_.vsync && !options_.stats) window_.setVsync(now.vsync);
-  if (now.quality != applied_.quality) scene_.setQuality(now.quality);
+  if (now.quality != applied_.quality) {
+    scene_.setQuality(now.quality);
+    world_.particleShare = RenderQuality::of(now.quality).particleShare;
+  }
   applied_ = now;
 }
 
