@@ -41,7 +41,7 @@ void RenderList::gather(const Engine& engine) {
   for (Camera* c : screenCameras()) {
     const Object& o = c->object();
     cameras.push_back(
-        {o.position(), o.rotation(), c->fieldOfView, c->nearClip, c->farClip, c->backgroundColor, c->cullingMask});
+        {o.position(), o.rotation(), c->shownFieldOfView(), c->nearClip, c->farClip, c->backgroundColor, c->cullingMask});
   }
 }
 
