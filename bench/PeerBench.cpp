@@ -120,7 +120,8 @@ void BM_BareLoop(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<BareGauge> gauges(static_cast<size_t>(objects));
     double now = 0;
-    for (BareGauge& g : gauges) g.wakeAt = now + kWait;
+    // As the engine's routine: it starts in the first frame and waits from then.
+    for (BareGauge& g : gauges) g.wakeAt = kFrame + kWait;
     measured.add([&] {
       for (int f = 0; f < kFrames; ++f) {
         now += kFrame;

@@ -8,7 +8,9 @@
 //   fixedUpdate / update   every fixed step / every frame while enabled on an active object
 //   onDisable  each time it stops being enabled or active; its timed routines end
 //   onDestroy  once, at the end of the frame in which it was destroyed
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Handle.h"
 #include "platform/Routine.h"
@@ -65,6 +67,7 @@ class Component : public Trackable {
  private:
   friend class Object;
   friend class Engine;
+  friend class Scheduler;
   /// Ends the live state: onDisable, after its routines stop.
   void endLive();
   Object* object_ = nullptr;
@@ -74,6 +77,7 @@ class Component : public Trackable {
   bool live_ = false;  // onEnable delivered and onDisable not yet
   bool destroying_ = false;
   signed char hooks_ = -1;  // which per-step hooks the class has, once known (Engine::HookLists)
+  std::vector<uint64_t> routineIds_;  // its running routines, kept by the scheduler
 };
 
 }  // namespace dl

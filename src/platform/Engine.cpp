@@ -15,6 +15,12 @@ namespace dl {
 namespace {
 Engine* g_current = nullptr;
 
+// Engines alive, oldest first: the newest is the current one.
+std::vector<Engine*>& liveEngines() {
+  static std::vector<Engine*> engines;
+  return engines;
+}
+
 std::vector<std::function<std::unique_ptr<EngineSystem>()>>& defaultSystems() {
   static std::vector<std::function<std::unique_ptr<EngineSystem>()>> makers;
   return makers;
@@ -31,6 +37,7 @@ Engine::Engine(std::filesystem::path assetsRoot)
       resources_(std::make_unique<Resources>(assetsRoot_)),
       store_(std::make_unique<MemoryStore>()),
       persistent_(std::make_unique<Scene>(-1, "DontDestroyOnLoad")) {
+  liveEngines().push_back(this);
   g_current = this;
   persistent_->loaded_ = true;
   auto build = assetsRoot_ / "scenes" / "build.json";
@@ -45,14 +52,16 @@ Engine::Engine(std::filesystem::path assetsRoot)
   for (auto& make : defaultSystems()) systems_.push_back(make());
 }
 
+// While its scenes end, their components' last calls reach this engine, even when
+// a newer one is current; afterwards the newest engine still alive is current.
 Engine::~Engine() {
+  g_current = this;
   if (active_) unloadScene(std::move(active_));
   unloadScene(std::move(persistent_));
   systems_.clear();
-  g_current = nullptr;
+  std::erase(liveEngines(), this);
+  g_current = liveEngines().empty() ? nullptr : liveEngines().back();
 }
-
-double detail::gameTimeNow() { return g_current ? g_current->time() : 0; }
 
 Engine& Engine::current() { return *g_current; }
 bool Engine::exists() { return g_current != nullptr; }

@@ -172,7 +172,10 @@ class Engine {
   std::vector<std::filesystem::path> buildList_;
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<Store> store_;
-  Scheduler scheduler_;
+  double time_ = 0, unscaledTime_ = 0, fixedAccumulator_ = 0;
+  float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1;
+  uint64_t frame_ = 0;
+  Scheduler scheduler_{time_};  // its timed waits count game time
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<std::function<void()>> frameHooks_;
 
@@ -193,9 +196,6 @@ class Engine {
   std::vector<PendingDestroy> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
 
-  double time_ = 0, unscaledTime_ = 0, fixedAccumulator_ = 0;
-  float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1;
-  uint64_t frame_ = 0;
   FrameTimes frameTimes_;
   HookLists hookLists_;
 };

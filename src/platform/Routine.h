@@ -20,12 +20,21 @@ struct RoutineWait {
   Kind kind = Kind::None;
   double until = 0;              // game time, for Seconds
   std::function<bool()> predicate;  // for Until
+
+  /// Sets a wait in place: every routine sets one at every step, so this
+  /// avoids building and moving a whole wait (and its empty condition) each time.
+  void set(Kind k, double u = 0) {
+    kind = k;
+    until = u;
+    if (predicate) predicate = nullptr;
+  }
 };
 
 class Routine {
  public:
   struct promise_type {
     RoutineWait wait;
+    const double* gameTime = nullptr;  // the clock of the scheduler that runs it
     Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
@@ -63,34 +72,39 @@ namespace detail {
 template <typename Self>
 struct RoutineAwaiter {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const { static_cast<const Self*>(this)->fill(h.promise().wait); }
+  void await_suspend(Routine::Handle h) const {
+    Routine::promise_type& p = h.promise();
+    static_cast<const Self*>(this)->fill(p.wait, p.gameTime ? *p.gameTime : 0);
+  }
   void await_resume() const noexcept {}
 };
-double gameTimeNow();
 }  // namespace detail
 
 /// Resumes after `seconds` of game time, at the earliest on the next frame.
 struct WaitSeconds : detail::RoutineAwaiter<WaitSeconds> {
   float seconds;
   explicit WaitSeconds(float s) : seconds(s) {}
-  void fill(RoutineWait& w) const { w = {RoutineWait::Kind::Seconds, detail::gameTimeNow() + seconds, {}}; }
+  void fill(RoutineWait& w, double now) const { w.set(RoutineWait::Kind::Seconds, now + seconds); }
 };
 
 /// Resumes on the next frame.
 struct WaitFrame : detail::RoutineAwaiter<WaitFrame> {
-  void fill(RoutineWait& w) const { w = {RoutineWait::Kind::Frame, 0, {}}; }
+  void fill(RoutineWait& w, double) const { w.set(RoutineWait::Kind::Frame); }
 };
 
 /// Resumes at the end of the current frame, after every update.
 struct WaitEndOfFrame : detail::RoutineAwaiter<WaitEndOfFrame> {
-  void fill(RoutineWait& w) const { w = {RoutineWait::Kind::EndOfFrame, 0, {}}; }
+  void fill(RoutineWait& w, double) const { w.set(RoutineWait::Kind::EndOfFrame); }
 };
 
 /// Resumes on the first frame on which the condition holds.
 struct WaitUntil : detail::RoutineAwaiter<WaitUntil> {
   std::function<bool()> condition;
   explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
-  void fill(RoutineWait& w) const { w = {RoutineWait::Kind::Until, 0, condition}; }
+  void fill(RoutineWait& w, double) const {
+    w.set(RoutineWait::Kind::Until);
+    w.predicate = condition;
+  }
 };
 
 }  // namespace dl

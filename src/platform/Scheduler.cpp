@@ -13,20 +13,9 @@ Scheduler::~Scheduler() {
     if (e.frame) e.frame.destroy();
 }
 
-RoutineHandle Scheduler::start(Component& owner, Routine routine) {
-  Routine::Handle h = routine.release();
-  if (!h) return {};
-  uint64_t id = nextId_++;
-  routines_.push_back({id, &owner, Ref<Component>(&owner), h, frame_, false, false});
-  // Only a sweep moves entries, and none runs before this returns.
-  size_t index = routines_.size() - 1;
-  step(index);
-  return routines_[index].dead ? RoutineHandle{} : RoutineHandle{id};
-}
-
 // Resumes one routine. Resuming may start other routines, which grows the list,
 // so the entry is found again by index afterwards.
-void Scheduler::step(size_t index) {
+inline void Scheduler::step(size_t index) {
   uint64_t outer = running_;
   running_ = routines_[index].id;
   routines_[index].running = true;
@@ -43,9 +32,23 @@ void Scheduler::step(size_t index) {
   }
 }
 
+RoutineHandle Scheduler::start(Component& owner, Routine routine) {
+  Routine::Handle h = routine.release();
+  if (!h) return {};
+  h.promise().gameTime = gameTime_;
+  uint64_t id = nextId_++;
+  routines_.push_back({id, &owner, Ref<Component>(&owner), h, frame_, false, false});
+  owner.routineIds_.push_back(id);
+  // Only a sweep moves entries, and none runs before this returns.
+  size_t index = routines_.size() - 1;
+  step(index);
+  return routines_[index].dead ? RoutineHandle{} : RoutineHandle{id};
+}
+
 void Scheduler::kill(Entry& e) {
   e.dead = true;
   anyEnded_ = true;
+  if (Component* owner = e.ownerRef.get()) std::erase(owner->routineIds_, e.id);
   // A routine cannot destroy its own frame while it runs, nor while a routine it
   // started runs: that waits until it suspends.
   if (e.frame && !e.running) {
@@ -54,14 +57,24 @@ void Scheduler::kill(Entry& e) {
   }
 }
 
-void Scheduler::stop(RoutineHandle handle) {
-  for (auto& e : routines_)
-    if (e.id == handle.id && !e.dead) kill(e);
+// Entries stay in the order they started, which is the order of their ids.
+Scheduler::Entry* Scheduler::find(uint64_t id) {
+  auto it = std::lower_bound(routines_.begin(), routines_.end(), id,
+                             [](const Entry& e, uint64_t wanted) { return e.id < wanted; });
+  return it != routines_.end() && it->id == id ? &*it : nullptr;
 }
 
-void Scheduler::stopAll(const Component& owner) {
-  for (auto& e : routines_)
-    if (e.owner == &owner && !e.dead) kill(e);
+void Scheduler::stop(RoutineHandle handle) {
+  if (Entry* e = find(handle.id); e && !e->dead) kill(*e);
+}
+
+// Only the owner's own routines are looked up, so a scene of many components
+// that each run routines ends in time that grows with their number, not its square.
+void Scheduler::stopAll(Component& owner) {
+  std::vector<uint64_t> ids = std::move(owner.routineIds_);
+  owner.routineIds_.clear();
+  for (uint64_t id : ids)
+    if (Entry* e = find(id); e && e->owner == &owner && !e->dead) kill(*e);
 }
 
 bool Scheduler::ready(Entry& e, double now) {
@@ -95,7 +108,7 @@ void Scheduler::runEndOfFrame() {
   for (size_t i = 0; i < n; ++i) {
     Entry& e = routines_[i];
     if (!e.dead && e.ownerRef && e.frame.promise().wait.kind == RoutineWait::Kind::EndOfFrame) {
-      e.frame.promise().wait = {};
+      e.frame.promise().wait.set(RoutineWait::Kind::None);
       step(i);
     }
   }

@@ -14,11 +14,15 @@ class Component;
 
 class Scheduler {
  public:
+  /// `gameTime` is the clock that timed waits count on (the engine's game time).
+  explicit Scheduler(const double& gameTime) : gameTime_(&gameTime) {}
   ~Scheduler();
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
 
   RoutineHandle start(Component& owner, Routine routine);
   void stop(RoutineHandle handle);
-  void stopAll(const Component& owner);
+  void stopAll(Component& owner);
   size_t routineCount() const { return routines_.size(); }
 
   void invoke(Component& owner, const std::string& operation, double due, double period);
@@ -55,10 +59,12 @@ class Scheduler {
   };
   void step(size_t index);
   void kill(Entry& e);
+  Entry* find(uint64_t id);
   void sweep();
   bool ready(Entry& e, double now);
   void endCall(Call& c);
 
+  const double* gameTime_;
   uint64_t frame_ = 0;
   uint64_t nextId_ = 1;
   uint64_t running_ = 0;

@@ -193,6 +193,24 @@ TEST_F(RoutineTest, StopRoutineEndsOnlyThatRoutine) {
   EXPECT_EQ(countRecorded("frame routine"), 5);
 }
 
+TEST_F(RoutineTest, DisablingOneOwnerLeavesAnotherOwnersRoutinesRunning) {
+  Object* other = engine().createObject("Other");
+  auto* second = other->addComponent<ProbeRoutines>();
+  probe->startRoutine(probe->afterSeconds(0));  // ends on its own first
+  probe->startRoutine(probe->everyFrame());
+  second->startRoutine(second->recordEveryFrame());
+  RoutineHandle kept = second->startRoutine(second->everySeconds(0.001f));
+  runFrames(2);
+  probe->setEnabled(false);
+  runFrames(2);
+  EXPECT_EQ(countRecorded("everyFrame frame destroyed"), 1);
+  EXPECT_EQ(countRecorded("frame routine"), 4);
+  EXPECT_EQ(second->steps, 5);
+  EXPECT_EQ(engine().scheduler().routineCount(), 2u);
+  second->stopRoutine(kept);
+  EXPECT_EQ(countRecorded("everySeconds frame destroyed"), 1);
+}
+
 TEST_F(RoutineTest, RoutineCanStopItselfFromInside) {
   probe->self = probe->startRoutine(probe->stopsItselfOnSecondStep());
   runFrames(3);

@@ -1,6 +1,7 @@
 #include "platform/fps/Weapon.h"
 
 #include "platform/Registration.h"
+#include "platform/render/ParticleEmitter.h"
 
 namespace dl {
 
@@ -18,7 +19,8 @@ DL_COMPONENT(Weapon) {
       .field("spreadDegrees", &Weapon::spreadDegrees)
       .field("fireInterval", &Weapon::fireInterval)
       .field("arrowSpeed", &Weapon::arrowSpeed)
-      .field("sound", &Weapon::sound);
+      .field("sound", &Weapon::sound)
+      .field("muzzleFlash", &Weapon::muzzleFlash);
 }
 
 }  // namespace dl

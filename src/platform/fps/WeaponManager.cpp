@@ -13,6 +13,7 @@
 #include "platform/fps/Weapon.h"
 #include "platform/fps/WeaponMotion.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 
@@ -81,6 +82,7 @@ void WeaponManager::fire() {
     case WeaponKind::Bow: shootArrow(*weapon); break;
   }
   if (auto* motion = weapon->object().getComponent<WeaponMotion>()) motion->fired();
+  if (weapon->muzzleFlash) weapon->muzzleFlash->emit();
   AudioSource::playClipAt(weapon->sound, aimOrigin());
 }
 

@@ -8,7 +8,7 @@
 namespace dl {
 
 void Tween::Restart() {
-  elapsed_ = 0;
+  elapsed_ = -delay;
   playing_ = true;
   apply(0);
 }
@@ -20,6 +20,7 @@ void Tween::onEnable() {
 void Tween::update() {
   if (!playing_) return;
   elapsed_ += Time::deltaTime();
+  if (elapsed_ < 0) return;
   float progress = duration > 0 ? std::min(elapsed_ / duration, 1.0f) : 1.0f;
   apply(progress);
   playing_ = progress < 1;
@@ -34,6 +35,7 @@ void Tween::apply(float progress) {
 DL_COMPONENT(Tween) {
   cls.field("kind", &Tween::kind)
       .field("duration", &Tween::duration)
+      .field("delay", &Tween::delay)
       .field("from", &Tween::from)
       .field("to", &Tween::to)
       .field("playOnEnable", &Tween::playOnEnable)

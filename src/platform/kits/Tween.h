@@ -1,6 +1,7 @@
 #pragma once
 // A short scale or slide animation of an object's own transform, from `from` to
-// `to` over `duration` seconds of game time. Restart() replays it from the start.
+// `to` over `duration` seconds of game time, after holding `from` for `delay`
+// seconds (coins popping up one after another). Restart() replays it from the start.
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -12,6 +13,7 @@ class Tween : public Component {
  public:
   TweenKind kind = TweenKind::Scale;  // Slide moves the local position
   float duration = 0.5f;
+  float delay = 0;
   Vec3 from{0, 0, 0};
   Vec3 to{1, 1, 1};
   bool playOnEnable = true;

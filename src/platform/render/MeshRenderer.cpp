@@ -1,5 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/Engine.h"
+
 namespace dl {
 
 void FieldTraits<const Model*>::read(const Model*& v, const nlohmann::json& j, ReferenceResolver& r) {
@@ -40,6 +42,20 @@ NodeTransform MeshRenderer::nodeTransform(const std::string& node) const {
   if (i < 0) return {};
   auto index = static_cast<size_t>(i);
   return posed_ == model && index < pose_.size() ? pose_[index] : model->nodes[index].rest;
+}
+
+void MeshRenderer::flash(Color tint, float seconds) {
+  flashTint_ = tint;
+  flashStart_ = Time::time();
+  flashSeconds_ = seconds;
+}
+
+Color MeshRenderer::tintAt(double time) const {
+  double since = time - flashStart_;
+  if (flashSeconds_ <= 0 || since < 0 || since >= flashSeconds_) return {1, 1, 1, 1};
+  auto left = static_cast<float>(1 - since / flashSeconds_);
+  auto fade = [&](float c) { return 1 + (c - 1) * left; };
+  return {fade(flashTint_.r), fade(flashTint_.g), fade(flashTint_.b), 1};
 }
 
 DL_COMPONENT(MeshRenderer) {

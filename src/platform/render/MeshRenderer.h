@@ -55,7 +55,16 @@ class MeshRenderer : public Component {
   /// The pose as drawn: empty while nothing has moved the model from its rest.
   const std::vector<NodeTransform>& currentPose() const { return pose_; }
 
+  /// Lights it up in `tint` (linear light, above 1 to brighten), fading back to
+  /// its own colours over `seconds` of game time: an animal that is hit.
+  void flash(Color tint, float seconds);
+  /// What its colours are multiplied by at game time `time`: white but in a flash.
+  Color tintAt(double time) const;
+
  private:
+  Color flashTint_{1, 1, 1, 1};
+  double flashStart_ = 0;
+  float flashSeconds_ = 0;
   std::vector<NodeTransform> pose_;
   const Model* posed_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/kits/Minimap.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleEmitter.h"
 
 namespace dl {
 
@@ -32,7 +33,9 @@ void RenderList::gather(const Engine& engine) {
   shapes.clear();
   models.clear();
   lights.clear();
+  particles.clear();
   cameras.clear();
+  time_ = engine.time();
   for (Scene* scene : engine.loadedScenes())
     for (size_t i = 0; i < scene->rootCount(); ++i) visit(*scene->root(i), Mat4{});
   for (Camera* c : screenCameras()) {
@@ -51,6 +54,8 @@ void RenderList::visit(const Object& object, const Mat4& parentWorld) {
       renderer->model ? addModel(*renderer, world, object.layer) : addShape(*renderer, world, object.layer);
     else if (auto* light = dynamic_cast<const Light*>(c.get()); light && light->intensity > 0)
       lights.push_back(lightOf(*light, world));
+    else if (auto* emitter = dynamic_cast<ParticleEmitter*>(c.get()))
+      addParticles(*emitter, world, object.layer);
   }
   for (size_t i = 0; i < object.childCount(); ++i) visit(*object.child(i), world);
 }
@@ -74,6 +79,8 @@ void RenderList::addShape(const MeshRenderer& renderer, const Mat4& world, int l
     s.worldTexture = renderer.worldTexture;
   }
   s.castsShadow = renderer.castShadows && s.shape != MeshShape::Plane;
+  Color tint = renderer.tintAt(time_);
+  s.color = {s.color.r * tint.r, s.color.g * tint.g, s.color.b * tint.b, s.color.a};
   s.model = scaled(world, size);
   Vec3 x = s.model.column(0), y = s.model.column(1), z = s.model.column(2);
   s.centre = s.model.translation();
@@ -91,13 +98,24 @@ void RenderList::addModel(const MeshRenderer& renderer, const Mat4& world, int l
     if (node.mesh < 0) continue;
     const ModelMesh& mesh = model.meshes[static_cast<size_t>(node.mesh)];
     ModelInstance m{&model, node.mesh, world * (posed.empty() ? node.restWorld : posed[i]), {}, 0,
-                    renderer.castShadows, layer};
+                    renderer.castShadows, layer, renderer.tintAt(time_)};
     Vec3 x = m.world.column(0), y = m.world.column(1), z = m.world.column(2);
     float scale = std::sqrt(std::max({x.sqrMagnitude(), y.sqrMagnitude(), z.sqrMagnitude()}));
     m.centre = m.world.transformPoint(mesh.centre);
     m.radius = mesh.radius * scale;
     models.push_back(m);
   }
+}
+
+void RenderList::addParticles(ParticleEmitter& emitter, const Mat4& world, int layer) {
+  emitter.advanceTo(time_, particleShare);
+  for (const Particle& p : emitter.particles()) {
+    Vec3 at = emitter.localSpace ? world.transformPoint(p.position) : p.position;
+    particles.push_back({at, emitter.sizeOf(p), emitter.colourOf(p), emitter.additive, layer});
+  }
+  if (float share = emitter.lightShare(); emitter.lightIntensity > 0 && share > 0)
+    lights.push_back({LightType::Point, world.translation(), {0, 0, 1}, emitter.lightColor,
+                      emitter.lightIntensity * share, emitter.lightRange, 0});
 }
 
 std::vector<Camera*> RenderList::screenCameras() {

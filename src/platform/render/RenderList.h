@@ -1,7 +1,8 @@
 #pragma once
 // What one frame draws, gathered from the loaded scenes: every shown MeshRenderer
 // as an instance of its unit shape or as the nodes of its model, every shining
-// light, and the cameras that draw to the screen.
+// light, every live particle, and the cameras that draw to the screen. Gathering
+// moves the particles on: they live only where frames are drawn.
 // Gathering is plain data work, so it runs (and is tested) without a window.
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace dl {
 class Camera;
 class Engine;
 class Object;
+class ParticleEmitter;
 
 struct ShapeInstance {
   MeshShape shape = MeshShape::Box;
@@ -41,6 +43,16 @@ struct ModelInstance {
   float radius = 0;
   bool castsShadow = true;
   int layer = 0;  ///< The object's render layer, 0..31.
+  Color tint{1, 1, 1, 1};  ///< Linear light the model's colours are multiplied by (a hit's flash).
+};
+
+/// One camera-facing sprite.
+struct ParticleInstance {
+  Vec3 position;  ///< World space.
+  float size = 0;
+  Color color;    ///< In the screen's gamma, like scene colours.
+  bool additive = false;
+  int layer = 0;
 };
 
 struct LightInstance {
@@ -66,7 +78,11 @@ class RenderList {
   std::vector<ShapeInstance> shapes;
   std::vector<ModelInstance> models;
   std::vector<LightInstance> lights;
+  std::vector<ParticleInstance> particles;
   std::vector<CameraView> cameras;  ///< In drawing order: the first clears the screen.
+
+  /// The share of particles spawned, from the quality setting.
+  float particleShare = 1;
 
   /// Refills the lists from the engine's loaded scenes, keeping their storage.
   void gather(const Engine& engine);
@@ -79,6 +95,9 @@ class RenderList {
   void visit(const Object& object, const Mat4& parentWorld);
   void addShape(const MeshRenderer& renderer, const Mat4& world, int layer);
   void addModel(const MeshRenderer& renderer, const Mat4& world, int layer);
+  void addParticles(ParticleEmitter& emitter, const Mat4& world, int layer);
+
+  double time_ = 0;
 };
 
 }  // namespace dl

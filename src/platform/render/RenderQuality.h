@@ -1,7 +1,7 @@
 #pragma once
 // How much the renderer spends on a frame: the sun's shadow map (its size and how
-// far from the viewer it reaches), the multisampling of edges and how finely
-// round shapes are cut. Low keeps slow machines smooth; high is for fast ones.
+// far from the viewer it reaches), the multisampling of edges, how finely
+// round shapes are cut and how many particles an effect spawns. Low keeps slow machines smooth; high is for fast ones.
 #include <array>
 #include <optional>
 #include <string>
@@ -16,6 +16,7 @@ struct RenderQuality {
   float shadowDistance = 80;    ///< Metres round the viewer that cast and take shadows.
   int samples = 4;              ///< Multisampling of edges; 0 draws straight to the window.
   float detailBias = 1;         ///< Above 1 cuts round shapes more coarsely at a distance.
+  float particleShare = 1;      ///< Of the particles an effect asks for.
 
   static RenderQuality of(Quality q);
   /// The quality of that name ("low", "medium", "high"), or nothing.

@@ -40,6 +40,7 @@ SceneRenderer::SceneRenderer(Quality quality) : quality_(RenderQuality::of(quali
   glGenBuffers(1, &instances_);
   meshes_ = std::make_unique<MeshBuffers>(instances_);
   sky_ = std::make_unique<SkyPass>();
+  particles_ = std::make_unique<ParticlePass>();
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -123,7 +124,7 @@ void SceneRenderer::gather(const RenderList& list, const Frustum& frustum, const
   }
   for (auto& [key, instances] : models) {
     size_t first = instanceCount(packed_);
-    for (const ModelInstance* m : instances) pack(packed_, m->world, {1, 1, 1, 1}, 0);
+    for (const ModelInstance* m : instances) pack(packed_, m->world, m->tint, 0);
     for (const GpuMesh& p : meshes_->model(*key.first, key.second))
       if (!(casters && p.blend))
         batches_.push_back({&p, first, instances.size(), p.texture, p.worldTile, p.worldTile > 0, p.blend});
@@ -177,7 +178,8 @@ void SceneRenderer::drawCamera(const RenderList& list, const CameraView& camera,
   Mat4 viewProjection = Mat4::perspective(camera.fieldOfView, aspect, camera.nearClip, camera.farClip) *
                         Mat4::view(camera.position, camera.rotation);
   float focalPixels = 0.5f * static_cast<float>(height) / std::tan(camera.fieldOfView * kDegToRad * 0.5f);
-  gather(list, Frustum(viewProjection), camera, focalPixels, false);
+  Frustum frustum(viewProjection);
+  gather(list, frustum, camera, focalPixels, false);
   upload();
   const CameraView& base = list.cameras.front();  // the world's camera gives the fog to the ones over it
   std::vector<const LightInstance*> local;
@@ -214,14 +216,17 @@ void SceneRenderer::drawCamera(const RenderList& list, const CameraView& camera,
   drawBatches(u, true);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+  // A puff of dust is lit all round: by the sky, and on its sunward half by the sun.
+  particles_->draw(list.particles, camera, viewProjection, frustum, skyLight() + sun_.colour * 0.7f);
 }
 
 // The sky lights what the sun does not reach: a share of the sun's light from
-// above, half that again bounced up from the ground, and a little starlight so
-// that a night stays readable.
+// above and a little starlight, so that a night stays readable.
+Vec3 SceneRenderer::skyLight() const { return sun_.colour * 0.3f + Vec3{0.018f, 0.02f, 0.03f}; }
+
 void SceneRenderer::setLighting(const SceneUniforms& u, const RenderList&, const CameraView& base) {
-  Vec3 sky = sun_.colour * 0.3f + Vec3{0.018f, 0.02f, 0.03f};
-  Vec3 ground = sky * 0.5f;
+  Vec3 sky = skyLight();
+  Vec3 ground = sky * 0.5f;  // bounced up from the ground
   glUniform3f(u.sunDirection, sun_.direction.x, sun_.direction.y, sun_.direction.z);
   glUniform3f(u.sunColour, sun_.colour.x, sun_.colour.y, sun_.colour.z);
   glUniform3f(u.skyAmbient, sky.x, sky.y, sky.z);

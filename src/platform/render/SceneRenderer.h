@@ -1,8 +1,8 @@
 #pragma once
 // Draws a RenderList with OpenGL 3.3. One frame, top to bottom: the sun's shadow
-// map, then for each camera the sky, the opaque world and the see-through things,
-// into a multisampled target that is resolved onto the window (the interface is
-// drawn over it afterwards, by its own pass). Shapes and models are batched: one
+// map, then for each camera the sky, the opaque world, the see-through things and
+// the particles, into a multisampled target that is resolved onto the window (the
+// interface is drawn over it afterwards, by its own pass). Shapes and models are batched: one
 // instanced draw call per mesh, so thousands of objects cost a handful of calls,
 // and what a camera (or the sun) cannot see is left out before anything is drawn.
 // Needs a current GL context for its whole life.
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/render/MeshBuffers.h"
+#include "platform/render/ParticlePass.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/render/SceneShader.h"
@@ -57,6 +58,8 @@ class SceneRenderer {
   void drawShadows(const RenderList& list, const CameraView& camera);
   void drawCamera(const RenderList& list, const CameraView& camera, float aspect, int height, bool first);
   void setLighting(const SceneUniforms& u, const RenderList& list, const CameraView& base);
+  /// The light from the sky above, linear.
+  Vec3 skyLight() const;
   void bindTarget(int width, int height);
   void resolveTarget(int width, int height);
 
@@ -66,6 +69,7 @@ class SceneRenderer {
   SceneShader shader_;
   ShadowMap shadows_;
   std::unique_ptr<SkyPass> sky_;
+  std::unique_ptr<ParticlePass> particles_;
   Target target_;
   Sun sun_;
   bool shadowsOn_ = false;

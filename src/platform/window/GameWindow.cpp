@@ -35,6 +35,7 @@ GameWindow::GameWindow(Engine& engine, WindowOptions options)
       scene_(options_.quality),
       ui_(fonts_, textures_) {
   if (options_.stats) window_.setVsync(false);
+  world_.particleShare = RenderQuality::of(options_.quality).particleShare;
   if (options_.fullScreen) window_.setFullScreen(true);
   if (audio_.isOpen()) AudioSource::setBackend(&audio_);
   fitCanvas();

@@ -29,6 +29,15 @@ Color mix(Color c, float toward, float amount) {
 
 bool inCanvas(const Object& o) { return o.getComponentInParent<Canvas>() != nullptr; }
 
+// A picture follows its object's own scale, about its middle, so that it can pop
+// up (the trader's coins); where it takes clicks stays its laid-out place.
+Rect scaledAboutMiddle(const Rect& r, const Object& o) {
+  Vec3 s = o.localScale();
+  if (s.x == 1 && s.y == 1) return r;
+  float width = r.width * s.x, height = r.height * s.y;
+  return {r.x + (r.width - width) * 0.5f, r.y + (r.height - height) * 0.5f, width, height};
+}
+
 }  // namespace
 
 void UiRenderer::draw(ImDrawList& list, const InterfaceState& state) {
@@ -46,7 +55,7 @@ void UiRenderer::drawObject(Object& object, const Rect& rect) {
   Rect px{rect.x * state_.scale, rect.y * state_.scale, rect.width * state_.scale, rect.height * state_.scale};
   for (auto& c : object.components()) {
     if (!c->enabled()) continue;
-    if (auto* image = dynamic_cast<const Image*>(c.get())) drawImage(*image, px, alpha);
+    if (auto* image = dynamic_cast<const Image*>(c.get())) drawImage(*image, scaledAboutMiddle(px, object), alpha);
     else if (auto* text = dynamic_cast<const Text*>(c.get())) drawText(*text, px, alpha);
     else if (auto* field = dynamic_cast<const InputField*>(c.get())) drawField(*field, px, alpha);
     else if (auto* map = dynamic_cast<const Minimap*>(c.get()); map && state_.world)

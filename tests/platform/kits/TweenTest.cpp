@@ -40,6 +40,19 @@ TEST_F(TweenTest, RestartReplaysFromTheStart) {
   EXPECT_TRUE(tween().playing());
 }
 
+TEST_F(TweenTest, ADelayHoldsTheStartUntilItIsOver) {
+  startPanel(true);
+  tween().delay = 0.5f;
+  tween().Restart();
+  runFrames(29);
+  EXPECT_EQ(panel().localScale(), (Vec3{0, 0, 0}));
+  EXPECT_TRUE(tween().playing());
+  runFrames(31);  // half a second into the tween itself
+  EXPECT_NEAR(panel().localScale().x, 1, 0.05f);
+  runFrames(31);
+  EXPECT_EQ(panel().localScale(), (Vec3{2, 2, 2}));
+}
+
 TEST_F(TweenTest, ReenablingTheObjectPlaysItAgain) {
   startPanel(true);
   runFrames(90);

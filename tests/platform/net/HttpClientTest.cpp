@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Replies, HttpClientReplyTest,
                          ::testing::Values(ReplyCase{"/hello", true, 200, "dustline"},
                                            ReplyCase{"/empty", true, 200, ""},
                                            ReplyCase{"/missing", false, 404, ""},
-                                           ReplyCase{"/broken", false, 500, "engine stalled"}));
+                                           ReplyCase{"/broken", false, 500, "engine stalled"}),
+                         [](const auto& info) { return std::string(info.param.path).substr(1); });
 
 TEST_F(HttpClientTest, SendsCustomHeaders) {
   const auto result = fetch(client, {server.url("/echo"), {{"Content-Type", "application/json"}, {"id", "0"}}});

@@ -8,6 +8,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/VehicleController.h"
 
 namespace dl::test {
 
@@ -55,6 +56,15 @@ class PhysicsTest : public EngineTest {
     Object& g = make("Ground", {0, -0.5f, 0});
     box(g, {size, 1, size});
     return g;
+  }
+  /// A one-tonne car on a long straight road, 400 m before its middle.
+  VehicleController& carOnRoad() {
+    Object& road = make("Road", {0, -0.5f, 0});
+    box(road, {20, 1, 1000});
+    Object& car = make("Car", {0, 1.2f, -400});
+    box(car, {1.8f, 1, 4});
+    body(car).mass = 1000;
+    return *car.addComponent<VehicleController>();
   }
 };
 

@@ -14,12 +14,8 @@ class VehicleControllerTest : public PhysicsTest {
  protected:
   void SetUp() override {
     PhysicsTest::SetUp();
-    Object& road = make("Road", {0, -0.5f, 0});
-    box(road, {20, 1, 1000});
-    car = &make("Car", {0, 1.2f, -400});
-    box(*car, {1.8f, 1, 4});
-    body(*car).mass = 1000;
-    controller = car->addComponent<VehicleController>();
+    controller = &carOnRoad();
+    car = &controller->object();
     steps(50);
   }
   float upright() const { return (car->rotation() * Vec3{0, 1, 0}).y; }

@@ -28,12 +28,8 @@ class WheelMotionTest : public PhysicsTest {
  protected:
   void SetUp() override {
     PhysicsTest::SetUp();
-    Object& road = make("Road", {0, -0.5f, 0});
-    box(road, {20, 1, 1000});
-    car = &make("Car", {0, 1.2f, -400});
-    box(*car, {1.8f, 1, 4});
-    body(*car).mass = 1000;
-    controller = car->addComponent<VehicleController>();
+    controller = &carOnRoad();
+    car = &controller->object();
     front = &make("FrontLeft", {-0.95f, -0.1f, 1.3f}, car);
     rear = &make("RearLeft", {-0.95f, -0.1f, -1.3f}, car);
     front->setLocalRotation(Quat::euler({0, 0, 90}));
