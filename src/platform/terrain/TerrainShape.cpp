@@ -49,15 +49,22 @@ float distanceToSegment(float x, float z, const FlatZone& zone) {
   return std::hypot(px - ax * t, pz - az * t);
 }
 
-int divisions(float extent, float cell) {
-  return std::max(1, static_cast<int>(std::ceil(extent / std::max(cell, 0.5f))));
+// Scene data sets the size and the cell: a grid of more points than this is
+// made coarser to fit, rather than taking the memory of a mistyped size.
+constexpr double kMostPoints = 1 << 20;
+
+double divisions(float extent, float cell) {
+  double n = std::ceil(static_cast<double>(extent) / std::max(static_cast<double>(cell), 0.5));
+  return n >= 1 ? std::min(n, kMostPoints) : 1;
 }
 
 }  // namespace
 
 TerrainShape::TerrainShape(TerrainSettings settings) : settings_(std::move(settings)) {
-  columns_ = divisions(settings_.width, settings_.cell);
-  rows_ = divisions(settings_.length, settings_.cell);
+  double columns = divisions(settings_.width, settings_.cell), rows = divisions(settings_.length, settings_.cell);
+  double shrink = std::max(1.0, std::sqrt((columns + 1) * (rows + 1) / kMostPoints));
+  columns_ = std::max(1, static_cast<int>(columns / shrink));
+  rows_ = std::max(1, static_cast<int>(rows / shrink));
 }
 
 float TerrainShape::noise(float x, float z) const {

@@ -73,5 +73,14 @@ TEST(TerrainShapeTest, TrianglesCoverTheGridFacingUp) {
     ASSERT_GT((triangles[i + 1] - triangles[i]).cross(triangles[i + 2] - triangles[i]).y, 0) << "triangle " << i / 3;
 }
 
+TEST(TerrainShapeTest, AHugeGridIsMadeCoarserToFit) {
+  TerrainSettings s = roadside();
+  s.width = s.length = 1e9f;
+  s.cell = 0;
+  TerrainShape shape(s);
+  EXPECT_LE(static_cast<double>(shape.columns() + 1) * (shape.rows() + 1), 1.01 * (1 << 20));  // about a million points
+  EXPECT_GE(shape.columns(), 1000);
+}
+
 }  // namespace
 }  // namespace dl::test
