@@ -15,6 +15,7 @@
 #include "platform/Random.h"
 #include "platform/SceneLoader.h"
 #include "platform/SqliteStore.h"
+#include "platform/scenario/Recorder.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/net/UrlOpener.h"
 #include "platform/window/GameWindow.h"
@@ -30,6 +31,7 @@ struct Options {
   uint32_t seed = 0;
   bool seeded = false;
   bool echoLog = false;
+  std::string record;
   dl::WindowOptions window;
 };
 
@@ -49,6 +51,13 @@ int runHeadless(const Options& o) {
   dl::Engine engine;
   engine.setStore(std::move(store));
   if (!o.scenario.empty()) {
+    std::unique_ptr<dl::Recorder> recorder;
+    try {
+      if (!o.record.empty()) recorder = std::make_unique<dl::Recorder>(engine, o.record);
+    } catch (const dl::RecordError& e) {
+      std::cerr << "Cannot record: " << e.what() << "\n";
+      return 2;
+    }
     if (!o.sceneFile.empty()) {  // the script plays on this scene, as it does in the window
       try {
         engine.loadSceneNow(o.sceneFile, engine.buildIndexOf(o.sceneFile));
@@ -59,6 +68,7 @@ int runHeadless(const Options& o) {
     }
     dl::ScenarioRunner runner(engine, std::cout);
     int status = runner.run(o.scenario);
+    recorder.reset();
     engine.quit();
     return status;
   }
@@ -73,6 +83,7 @@ int runWindow(const Options& o) {
   dl::WindowOptions window = o.window;
   window.sceneFile = o.sceneFile;
   window.scenario = o.scenario;
+  window.record = o.record;
   int status = 0;
   try {
     status = dl::GameWindow(engine, window).run();
@@ -103,6 +114,7 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", o.headless, "Run without a window (with --scenario)");
   app.add_option("--scenario", o.scenario, "Scenario script to play (in the window unless --headless)")
       ->check(CLI::ExistingFile);
+  app.add_option("--record", o.record, "Write what is played as a scenario script that replays it");
   app.add_option("--scene-file", o.sceneFile, "Open this scene file instead of scene 0");
   app.add_option("--data-dir", o.dataDir, "Folder of the saved progress");
   app.add_flag("--memory-store", o.memoryStore, "Keep progress in memory only");
@@ -121,6 +133,11 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
   if (auto size = parseWindowSize(windowSize)) std::tie(o.window.width, o.window.height) = *size;
   o.window.quality = *dl::RenderQuality::named(quality);
+  if (!o.record.empty() && !o.scenario.empty() &&
+      std::filesystem::weakly_canonical(o.record) == std::filesystem::weakly_canonical(o.scenario)) {
+    std::cerr << "--record would write over the --scenario it plays\n";
+    return 2;
+  }
   if (o.seeded) dl::Random::seed(o.seed);
   if (o.headless) return runHeadless(o);
   return runWindow(o);

@@ -9,6 +9,7 @@
 #include "platform/MemoryStore.h"
 #include "platform/Reflection.h"
 #include "platform/SceneLoader.h"
+#include "platform/scenario/Recording.h"
 
 namespace dl {
 
@@ -69,6 +70,7 @@ bool Engine::exists() { return g_current != nullptr; }
 void Engine::setStore(std::unique_ptr<Store> store) { store_ = std::move(store); }
 
 void Engine::tick(float dt) {
+  if (tickWatcher_) tickWatcher_->beforeTick(dt);
   ++frame_;
   scheduler_.beginFrame(frame_);
   frameTimes_ = {};
@@ -89,6 +91,7 @@ void Engine::tick(float dt) {
   destroyPending();
   std::chrono::duration<double> total = std::chrono::steady_clock::now() - logicStart;
   frameTimes_.logic = total.count() - frameTimes_.physics - frameTimes_.navigation;
+  if (tickWatcher_) tickWatcher_->afterTick();
 }
 
 void Engine::quit() {
@@ -230,7 +233,19 @@ std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(int buildIndex) {
   return op;
 }
 
+namespace {
+// A recording names its scene from the assets folder, so it replays from another copy of the game.
+std::filesystem::path underAssets(const std::filesystem::path& file, const std::filesystem::path& root) {
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::weakly_canonical(file, ec);
+  std::filesystem::path relative = full.lexically_relative(std::filesystem::weakly_canonical(root, ec));
+  if (ec || relative.empty() || *relative.begin() == "..") return full;
+  return relative;
+}
+}  // namespace
+
 void Engine::loadSceneNow(const std::filesystem::path& file, int buildIndex) {
+  Recording::Action opened([&] { return "open-scene " + Recording::quoted(underAssets(file, assetsRoot_).string()); });
   auto scene = SceneLoader::loadScene(file, buildIndex, *resources_);
   if (active_) unloadScene(std::move(active_));
   activateScene(std::move(scene));

@@ -48,6 +48,14 @@ struct AsyncLoad {
   bool isDone = false;
 };
 
+/// Sees every frame from outside it (a recording): before its first step and after its last.
+class TickWatcher {
+ public:
+  virtual ~TickWatcher() = default;
+  virtual void beforeTick(float dt) = 0;
+  virtual void afterTick() = 0;
+};
+
 struct FrameTimes {
   double logic = 0, physics = 0, navigation = 0;  // seconds spent in the last frame
 };
@@ -140,6 +148,9 @@ class Engine {
   /// Kits register the systems every engine starts with, at static-initialisation time.
   static bool registerDefaultSystem(std::function<std::unique_ptr<EngineSystem>()> make);
 
+  /// One watcher at a time; null for none.
+  void setTickWatcher(TickWatcher* watcher) { tickWatcher_ = watcher; }
+
   /// Runs every frame after the systems, e.g. to pump network replies.
   void addFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
 
@@ -178,6 +189,7 @@ class Engine {
   Scheduler scheduler_{time_};  // its timed waits count game time
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<std::function<void()>> frameHooks_;
+  TickWatcher* tickWatcher_ = nullptr;
 
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;

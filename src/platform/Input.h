@@ -1,6 +1,8 @@
 #pragma once
 // Input axes ("Horizontal", "Vertical", "Mouse X", "Mouse Y") and buttons ("Jump"),
 // fed by the window, the on-screen controls or the scenario runner.
+#include <map>
+#include <set>
 #include <string>
 
 namespace dl {
@@ -16,6 +18,13 @@ class Input {
   /// Clears the per-frame "went down" marks; the mouse axes are deltas and reset too.
   static void endFrame();
   static void reset();
+
+  struct State {
+    std::map<std::string, float> axes;
+    std::set<std::string> held, pressed;  // pressed: went down this frame
+  };
+  /// Everything set so far, for a recording to compare frame by frame.
+  static const State& state();
 };
 
 }  // namespace dl

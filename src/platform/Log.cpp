@@ -34,19 +34,6 @@ const char* levelName(LogLevel level) {
   }
 }
 
-// 2026-12-24T23:14:34.123Z: sorts as text, and reads the same on every machine.
-std::string utcNow() {
-  auto now = std::chrono::system_clock::now();
-  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
-  char text[40];
-  size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-  std::snprintf(text + length, sizeof text - length, ".%03dZ", static_cast<int>(millis));
-  return text;
-}
-
 fs::path numbered(const fs::path& file, int n) {
   return n == 0 ? file : fs::path(file.string() + "." + std::to_string(n));
 }
@@ -62,6 +49,19 @@ void moveOlderRunsAlong(const fs::path& file) {
 
 }  // namespace
 
+// 2026-12-24T23:14:34.123Z: sorts as text, and reads the same on every machine.
+std::string Log::utcNow() {
+  auto now = std::chrono::system_clock::now();
+  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[40];
+  size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+  std::snprintf(text + length, sizeof text - length, ".%03dZ", static_cast<int>(millis));
+  return text;
+}
+
 void Log::write(std::string_view line) { write(LogLevel::Info, line); }
 void Log::warning(std::string_view line) { write(LogLevel::Warning, line); }
 void Log::error(std::string_view line) { write(LogLevel::Error, line); }
@@ -76,7 +76,7 @@ void Log::write(LogLevel level, std::string_view line) {
     std::cerr << line << '\n';
   }
   // Flushed line by line, so a crash keeps everything written before it.
-  if (s.file.is_open()) s.file << utcNow() << ' ' << levelName(level) << ' ' << line << std::endl;
+  if (s.file.is_open()) s.file << Log::utcNow() << ' ' << levelName(level) << ' ' << line << std::endl;
 }
 
 const std::vector<std::string>& Log::lines() { return sink().lines; }

@@ -21,6 +21,9 @@ class Log {
   /// The run's own file and the previous runs' files, newest first, together.
   static constexpr int kLogFilesKept = 5;
 
+  /// Now in UTC as the log file stamps its lines: 2026-12-24T23:14:34.123Z.
+  static std::string utcNow();
+
   /// An information line: what the game does.
   static void write(std::string_view line);
   /// Something went wrong and the game carries on (a value dropped, a file moved aside).

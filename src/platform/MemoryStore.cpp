@@ -22,6 +22,12 @@ void MemoryStore::setString(const std::string& key, const std::string& value) {
   values_[key] = value;
 }
 
+std::vector<StoredEntry> MemoryStore::entries() {
+  std::vector<StoredEntry> out;
+  for (const auto& [key, value] : values_) out.push_back({key, value});
+  return out;
+}
+
 void MemoryStore::clear() { values_.clear(); }
 
 }  // namespace dl

@@ -18,6 +18,7 @@ class MemoryStore : public Store {
   void setFloat(const std::string& key, float value) override;
   void setString(const std::string& key, const std::string& value) override;
   void clear() override;
+  std::vector<StoredEntry> entries() override;
 
  private:
   using Value = std::variant<int, float, std::string>;

@@ -1,17 +1,28 @@
 #include "platform/Random.h"
 
 #include <random>
+#include <string>
+
+#include "platform/scenario/Recording.h"
 
 namespace dl {
 
 namespace {
+uint32_t lastSeedGiven = 12345u;
+
 std::mt19937& generator() {
-  static std::mt19937 g{12345u};
+  static std::mt19937 g{lastSeedGiven};
   return g;
 }
 }  // namespace
 
-void Random::seed(uint32_t seed) { generator().seed(seed); }
+void Random::seed(uint32_t seed) {
+  Recording::Action seeded([&] { return "seed " + std::to_string(seed); });
+  lastSeedGiven = seed;
+  generator().seed(seed);
+}
+
+uint32_t Random::lastSeed() { return lastSeedGiven; }
 
 int Random::range(int min, int max) {
   if (max <= min) return min;

@@ -10,6 +10,8 @@ namespace dl {
 class Random {
  public:
   static void seed(uint32_t seed);
+  /// The seed last given (the game's own until one is).
+  static uint32_t lastSeed();
   /// min <= n < max; returns min when the range is empty.
   static int range(int min, int max);
   /// min <= x <= max.

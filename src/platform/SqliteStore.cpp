@@ -460,6 +460,13 @@ void SqliteStore::clear() {
   memory_->clear();
 }
 
+std::vector<StoredEntry> SqliteStore::entries() {
+  if (memory_) return memory_->entries();
+  MemoryStore rows;
+  copyRows(db_, rows);
+  return rows.entries();
+}
+
 // Waiting for another game's reader would stall a scene change; the log is
 // folded in at a later save point instead.
 void SqliteStore::checkpoint() {

@@ -44,6 +44,7 @@ class SqliteStore : public Store {
   void setFloat(const std::string& key, float value) override;
   void setString(const std::string& key, const std::string& value) override;
   void clear() override;
+  std::vector<StoredEntry> entries() override;
   /// Folds the -wal into the file and empties it, unless another game is reading.
   void checkpoint() override;
 

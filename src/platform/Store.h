@@ -3,9 +3,15 @@
 // float or text each. Everything that outlives a scene or a launch lives here.
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace dl {
+
+struct StoredEntry {
+  std::string key;
+  std::variant<int, float, std::string> value;
+};
 
 /// Key-value store of progress. Keys are case-sensitive and taken byte for byte.
 /// A read of an absent key, or of a key that holds another type, yields the
@@ -23,6 +29,8 @@ class Store {
   /// Removes every key. The game never clears progress; tests and the scenario
   /// command store-clear do.
   virtual void clear() = 0;
+  /// Every key with its value, in no set order: a recording starts from them.
+  virtual std::vector<StoredEntry> entries() = 0;
   /// Folds what was written into the main file, so a log of writes kept beside
   /// it stays short. The engine calls it at every scene change and at quit.
   virtual void checkpoint() {}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/WallClock.h"
 #include "services/NotificationService.h"
 
 class StoredNotificationService : public NotificationService, public dl::EngineSystem {
@@ -18,7 +19,7 @@ class StoredNotificationService : public NotificationService, public dl::EngineS
   static constexpr int kShowSeconds = 5;
 
   /// Tests move time by replacing the clock.
-  std::function<std::chrono::system_clock::time_point()> clock = [] { return std::chrono::system_clock::now(); };
+  std::function<std::chrono::system_clock::time_point()> clock = [] { return dl::WallClock::now(); };
 
   void RegisterChannel(const NotificationChannel& channel) override;
   int SendNotification(const LocalNotification& notification) override;

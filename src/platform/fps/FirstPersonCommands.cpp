@@ -105,6 +105,10 @@ const bool registered = [] {
   ScenarioRunner::addCommand("input", input);
   ScenarioRunner::addCommand("button", button);
   ScenarioRunner::addCommand("aim", aim);
+  ScenarioRunner::addCommand("look-at", [](ScenarioContext& c, const Args& a) {
+    need(a, 3, "look-at X Y Z");
+    player(c).lookAt({c.number(a[0]), c.number(a[1]), c.number(a[2])});
+  });
   ScenarioRunner::addCommand("use", [](ScenarioContext& c, const Args& a) {
     need(a, 0, "use");
     player(c).use();

@@ -11,6 +11,7 @@
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/scenario/Recording.h"
 
 namespace dl {
 
@@ -70,6 +71,9 @@ void FirstPersonController::applyView() {
 }
 
 void FirstPersonController::lookAt(Vec3 point) {
+  Recording::Action looked([&] {
+    return "look-at " + Recording::number(point.x) + " " + Recording::number(point.y) + " " + Recording::number(point.z);
+  });
   Vec3 d = (point - viewOrigin()).normalized();
   if (d.sqrMagnitude() == 0) return;
   yaw_ = std::atan2(d.x, d.z) * kRadToDeg;
@@ -126,6 +130,7 @@ void FirstPersonController::refreshReticle() {
 }
 
 void FirstPersonController::use() {
+  Recording::Action used([] { return std::string("use"); });
   if (seated()) return;
   Ref<Object> target = aimedObject();
   if (!target || target->tag != "Usable") return;

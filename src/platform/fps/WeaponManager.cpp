@@ -16,6 +16,7 @@
 #include "platform/render/ParticleEmitter.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/scenario/Recording.h"
 
 namespace dl {
 
@@ -34,6 +35,7 @@ Weapon* WeaponManager::weaponInSlot(int slot) const {
 Weapon* WeaponManager::readyWeapon() const { return ready_ ? held_.get() : nullptr; }
 
 void WeaponManager::switchToSlot(int slot) {
+  Recording::Action switched([&] { return "select-weapon " + std::to_string(slot); });
   slot_ = slot;
   ready_ = false;
   stopRoutine(switch_);
@@ -71,6 +73,7 @@ Quat WeaponManager::aimRotation() const {
 }
 
 void WeaponManager::fire() {
+  Recording::Action fired([] { return std::string("fire"); });
   Weapon* weapon = readyWeapon();
   if (!weapon || FirstPersonHost::playerInCar()) return;
   if (Time::time() - lastShot_ < weapon->fireInterval) return;

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
+
+#include "platform/scenario/Recording.h"
 
 namespace dl {
 
@@ -303,6 +306,15 @@ HttpClient::HttpClient(HttpSettings settings) {
 
 HttpClient::~HttpClient() { worker_.reset(); }
 
+namespace {
+// The scenario line that feeds a replay this end of a request or job.
+std::string replyLine(bool work, const std::string& url, const HttpResult& r) {
+  if (work) return "web-work-done";
+  return "web-reply " + Recording::quoted(url) + " " + std::to_string(r.status) + (r.ok ? " ok " : " failed ") +
+         Recording::quoted(r.body) + " " + Recording::quoted(r.error);
+}
+}  // namespace
+
 Ticket HttpClient::get(HttpRequest request, Callback done) {
   auto flag = std::make_shared<CancelFlag>();
   get(std::move(request), std::move(done), flag);
@@ -311,7 +323,8 @@ Ticket HttpClient::get(HttpRequest request, Callback done) {
 
 void HttpClient::get(HttpRequest request, Callback done, CancelFlagPtr flag) {
   const bool wantsProgress = static_cast<bool>(request.onProgress);
-  const std::uint64_t id = track({flag, std::move(done), std::exchange(request.onProgress, {})});
+  const std::uint64_t id = track({flag, std::move(done), std::exchange(request.onProgress, {}), request.url, false});
+  if (replayed()) return;
   const UrlCheck check = checkRequest(request);
   if (!check.error.empty()) {
     worker_->post({id, {}, failure(check.error)});
@@ -321,7 +334,11 @@ void HttpClient::get(HttpRequest request, Callback done, CancelFlagPtr flag) {
 }
 
 void HttpClient::runOnWorker(std::function<void()> work, std::function<void()> done, CancelFlagPtr flag) {
-  const std::uint64_t id = track({flag, [done = std::move(done)](const HttpResult&) { done(); }, {}});
+  const std::uint64_t id = track({flag, [done = std::move(done)](const HttpResult&) { done(); }, {}, {}, true});
+  if (replayed()) {
+    work();
+    return;
+  }
   worker_->submit({id, std::move(flag), {}, false, false, false, std::move(work)});
 }
 
@@ -332,7 +349,51 @@ std::uint64_t HttpClient::track(Pending pending) {
 }
 
 void HttpClient::poll() {
+  if (replayed()) deliverReplayed();
   for (Event& event : worker_->takeEvents()) deliver(event);
+}
+
+namespace {
+struct ReplayedEnd {
+  bool work = false;
+  std::string url;
+  HttpResult result;
+};
+struct Replay {
+  bool on = false;
+  std::deque<ReplayedEnd> fed;
+};
+Replay& replay() {
+  static Replay r;
+  return r;
+}
+}  // namespace
+
+void HttpClient::setReplayed(bool on) { replay() = {on, {}}; }
+bool HttpClient::replayed() { return replay().on; }
+void HttpClient::feedReply(std::string url, HttpResult result) {
+  replay().fed.push_back({false, std::move(url), std::move(result)});
+}
+void HttpClient::feedWorkDone() { replay().fed.push_back({true, {}, {}}); }
+
+// Each fed end goes to the oldest live request or job it fits; one that fits none
+// waits for a later poll.
+void HttpClient::deliverReplayed() {
+  std::deque<ReplayedEnd> fed = std::exchange(replay().fed, {});
+  std::deque<ReplayedEnd> unmatched;
+  for (ReplayedEnd& end : fed) {
+    std::optional<std::uint64_t> oldest;
+    for (auto& [id, p] : pending_)
+      if (!p.flag->cancelled() && p.work == end.work && p.url == end.url && (!oldest || id < *oldest)) oldest = id;
+    if (!oldest) {
+      unmatched.push_back(std::move(end));
+      continue;
+    }
+    Event event{*oldest, {}, std::move(end.result)};
+    deliver(event);
+  }
+  for (ReplayedEnd& end : replay().fed) unmatched.push_back(std::move(end));  // fed by the callbacks
+  replay().fed = std::move(unmatched);
 }
 
 void HttpClient::deliver(Event& event) {
@@ -349,6 +410,7 @@ void HttpClient::deliver(Event& event) {
   }
   Pending finished = std::move(it->second);
   pending_.erase(it);
+  if (Recording::on()) Recording::feed(replyLine(finished.work, finished.url, event.result));
   if (finished.done) finished.done(event.result);
 }
 

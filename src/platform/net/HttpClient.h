@@ -78,6 +78,16 @@ class HttpClient {
   /// Hands finished work to its callbacks; call once per frame from the main thread.
   void poll();
 
+  /// A replay: no request leaves the machine and worker jobs run at once; each request
+  /// waits for a reply fed to it, each job for a fed end, as the recorded run met them.
+  static void setReplayed(bool replayed);
+  static bool replayed();
+  /// The reply to the oldest waiting request for `url`, handed over at the next poll
+  /// that finds one (replies for one address go in the order fed).
+  static void feedReply(std::string url, HttpResult result);
+  /// The end of the oldest waiting worker job, at the next poll.
+  static void feedWorkDone();
+
  private:
   class Worker;
   struct Event;
@@ -85,10 +95,13 @@ class HttpClient {
     CancelFlagPtr flag;
     Callback done;
     std::function<void(int)> progress;
+    std::string url;    // empty for a worker job
+    bool work = false;  // a worker job
   };
 
   std::uint64_t track(Pending pending);
   void deliver(Event& event);
+  void deliverReplayed();
 
   std::uint64_t nextId_ = 1;
   std::unordered_map<std::uint64_t, Pending> pending_;  // main thread only

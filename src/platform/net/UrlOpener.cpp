@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/Log.h"
+#include "platform/net/HttpClient.h"
 
 extern char** environ;
 
@@ -49,6 +50,10 @@ bool UrlOpener::open(const std::string& url) const {
   }
   if (headless()) {
     Log::write("UrlOpener: headless, not opening " + url);
+    return true;
+  }
+  if (HttpClient::replayed()) {
+    Log::write("UrlOpener: a replay, not opening " + url);
     return true;
   }
   if (launcher_({"xdg-open", url})) return true;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -13,6 +14,7 @@
 #include "platform/Reflection.h"
 #include "platform/SceneLoader.h"
 #include "platform/Store.h"
+#include "platform/scenario/Recording.h"
 
 namespace dl {
 
@@ -20,8 +22,6 @@ namespace {
 
 using json = nlohmann::json;
 
-// A script is a text a person writes; far longer means a wrong file.
-constexpr size_t kMaxScriptBytes = size_t{4} << 20;
 // Ten days of game time at 60 frames a second.
 constexpr int kMaxWaitFrames = 60 * 60 * 60 * 24 * 10;
 
@@ -60,6 +60,20 @@ bool sameValue(const json& a, const json& b, float tolerance) {
 }
 
 std::string quote(const std::string& s) { return "\"" + s + "\""; }
+
+// Commands that change the game other than through its input; a recording writes them
+// as they are (the rest it sees where they reach the game).
+bool recordedAsWritten(const std::string& command) {
+  static const std::set<std::string> commands = {"store-set", "store-clear", "set", "call", "message", "teleport",
+                                                 "enter", "leave", "collide"};
+  return commands.count(command) > 0;
+}
+
+std::string sameLine(const std::vector<ScenarioToken>& tokens) {
+  std::string line;
+  for (const ScenarioToken& t : tokens) line += (line.empty() ? "" : " ") + (t.quoted ? Recording::quoted(t.text) : t.text);
+  return line;
+}
 
 void need(const std::vector<ScenarioToken>& args, size_t min, size_t max, const char* usage) {
   if (args.size() < min || args.size() > max) throw ScenarioError(std::string("usage: ") + usage);
@@ -209,7 +223,10 @@ Component& ScenarioContext::componentWithField(const ScenarioTarget& t, const st
 }
 
 void ScenarioContext::runFrames(int count, float dt) {
-  for (int i = 0; i < count; ++i) engine.tick(dt);
+  for (int i = 0; i < count; ++i) {
+    for (auto& before : beforeFrame) before(dt);
+    engine.tick(dt);
+  }
 }
 
 float ScenarioContext::number(const ScenarioToken& t) const {
@@ -516,7 +533,7 @@ const bool registered = [] {
 
 int ScenarioRunner::run(const std::filesystem::path& script) {
   std::string error;
-  std::optional<std::string> text = readBoundedFile(script, kMaxScriptBytes, error);
+  std::optional<std::string> text = readBoundedFile(script, ScenarioRunner::kMaxScriptBytes, error);
   if (!text) {
     context_.out << script.string() << ": " << error << "\n";
     return 2;
@@ -537,6 +554,7 @@ int ScenarioRunner::runText(const std::string& text, const std::string& name) {
       if (tokens.empty()) continue;
       auto it = commands().find(tokens[0].text);
       if (it == commands().end()) throw ScenarioError("unknown command " + tokens[0].text);
+      Recording::Action scripted([&] { return sameLine(tokens); }, recordedAsWritten(tokens[0].text));
       tokens.erase(tokens.begin());
       it->second(context_, tokens);
     } catch (const ScenarioFailure& e) {

@@ -44,6 +44,8 @@ class ScenarioContext {
   std::ostream& out;
   float defaultDt = 1.0f / 60.0f;
   size_t logCursor = 0;
+  /// Runs before each frame of runFrames, as the window's controls do (a pad's sticks).
+  std::vector<std::function<void(float dt)>> beforeFrame;
 
   /// Resolves "/A/B", "Type", "Type#2", "Type.field", "Type.list[3]", and a trailing "/..".
   ScenarioTarget target(const std::string& written) const;
@@ -63,6 +65,9 @@ using ScenarioCommand = std::function<void(ScenarioContext&, const std::vector<S
 
 class ScenarioRunner {
  public:
+  /// A script is a text a person or a recording writes; far longer means a wrong file.
+  static constexpr size_t kMaxScriptBytes = size_t{4} << 20;
+
   /// Commands are registered by the kits that own them, at static-initialisation time.
   static bool addCommand(const std::string& name, ScenarioCommand command);
   static std::vector<ScenarioToken> tokenize(const std::string& line);

@@ -1,5 +1,6 @@
 #include "platform/ui/Button.h"
 
+#include "platform/scenario/Recording.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace dl {
@@ -9,6 +10,7 @@ bool Button::isPressable() const {
 }
 
 bool Button::press() {
+  Recording::Action pressed([&] { return "press " + Recording::quoted(object().path()); });
   if (!isPressable()) {
     if (isActiveAndEnabled()) Binding::callAll(onRefused, &object());
     return false;

@@ -8,7 +8,6 @@
 #include "platform/fps/WeaponManager.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/ui/ControlVisibility.h"
-#include "platform/ui/InputField.h"
 #include "platform/window/KeyBinding.h"
 #include "platform/window/PlayerControls.h"
 #include "platform/window/Pointer.h"
@@ -35,16 +34,6 @@ bool panelOverView() {
   return r.width * r.height >= 0.15f * canvas.x * canvas.y;
 }
 
-// Drops the last whole character, however many bytes it takes.
-std::string withoutLastCharacter(std::string s) {
-  while (!s.empty()) {
-    bool continuation = (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80;
-    s.pop_back();
-    if (!continuation) break;
-  }
-  return s;
-}
-
 }  // namespace
 
 void Controls::handle(const SDL_Event& e) {
@@ -52,7 +41,7 @@ void Controls::handle(const SDL_Event& e) {
     case SDL_KEYDOWN: key(e, true); break;
     case SDL_KEYUP: key(e, false); break;
     case SDL_TEXTINPUT:
-      if (InputField* field = Pointer::focusedField()) field->type(e.text.text);
+      Pointer::type(e.text.text);
       break;
     case SDL_MOUSEBUTTONDOWN: mouseButton(e, true); break;
     case SDL_MOUSEBUTTONUP: mouseButton(e, false); break;
@@ -92,11 +81,8 @@ void Controls::key(const SDL_Event& e, bool down) {
 }
 
 void Controls::editKey(const SDL_Event& e) {
-  InputField* field = Pointer::focusedField();
   switch (e.key.keysym.scancode) {
-    case SDL_SCANCODE_BACKSPACE:
-      if (field->isEditable()) field->setText(withoutLastCharacter(field->text));
-      break;
+    case SDL_SCANCODE_BACKSPACE: Pointer::erase(); break;
     case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: case SDL_SCANCODE_ESCAPE: Pointer::endEdit(); break;
     default: break;
   }

@@ -54,6 +54,15 @@ GameWindow::~GameWindow() {
 
 int GameWindow::run() {
   statsMark_ = Clock::now();
+  if (options_.scenario.empty()) openHelpOnFirstLaunch();  // before a recording starts from the saved keys
+  if (!options_.record.empty()) {
+    try {
+      recorder_ = std::make_unique<Recorder>(engine_, options_.record);
+    } catch (const RecordError& e) {
+      std::cerr << "Cannot record: " << e.what() << "\n";
+      return 2;
+    }
+  }
   if (!options_.scenario.empty()) return finish(playScript());
   if (int status = loadFirstScene()) return status;
   return finish(play());
@@ -74,11 +83,14 @@ int GameWindow::loadFirstScene() {
   return 0;
 }
 
-int GameWindow::play() {
+void GameWindow::openHelpOnFirstLaunch() {
   if (options_.screenshot.empty() && options_.frames == 0 && engine_.store().getInt(kHelpShownKey, 0) == 0) {
     help_.open = true;
     engine_.store().setInt(kHelpShownKey, 1);
   }
+}
+
+int GameWindow::play() {
   clock_.restart();
   for (int frame = 0; !closed_ && (options_.frames == 0 || frame < options_.frames); ++frame) liveFrame();
   return 0;
@@ -104,6 +116,7 @@ void GameWindow::liveFrame() {
   engine_.tick(fixedStep() ? kFixedFrame : wall);
   if (scripted_) return;  // the script's frame hook has shown the frame, and its inputs stay as it set them
   Input::endFrame();
+  if (recorder_) recorder_->inputEnded();
   audio_.update(listener());
   present();
   recordFrame();

@@ -14,6 +14,7 @@
 #include "platform/audio/SdlAudio.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/scenario/Recorder.h"
 #include "platform/window/Controls.h"
 #include "platform/window/Fonts.h"
 #include "platform/window/Gamepad.h"
@@ -38,6 +39,7 @@ struct WindowOptions {
   Quality quality = Quality::Medium;  ///< How much drawing a frame may cost.
   int width = 1280, height = 720;
   bool fullScreen = false;           ///< Fills the desktop (F11 switches).
+  std::filesystem::path record;      ///< Where the run is recorded as a scenario script; empty for none.
 };
 
 class GameWindow : public Screen {
@@ -53,6 +55,7 @@ class GameWindow : public Screen {
 
  private:
   int play();
+  void openHelpOnFirstLaunch();
   int playScript();
   int loadFirstScene();
   void pumpEvents();
@@ -87,6 +90,7 @@ class GameWindow : public Screen {
   FrameClock clock_;
   std::chrono::steady_clock::time_point statsMark_;  // where the frame being counted began
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::unique_ptr<Recorder> recorder_;
 };
 
 }  // namespace dl

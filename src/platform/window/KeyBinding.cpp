@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Registration.h"
 #include "platform/Store.h"
+#include "platform/scenario/Recording.h"
 #include "platform/ui/Overlay.h"
 #include "platform/window/UiLayout.h"
 
@@ -44,6 +45,7 @@ bool KeyBinding::escapeTakenByPanel() {
 }
 
 KeyBinding::Outcome KeyBinding::press(const std::string& key) {
+  Recording::Action pressed([&] { return "key " + Recording::quoted(key); });
   Outcome out;
   if (sameKey(key, "Escape") && escapeTakenByPanel()) return out;
   // Collected first: a binding's call may switch other bindings on or off.

@@ -4,6 +4,8 @@
 // a click when it comes up over the same handler: a button is pressed, an input
 // field takes the keyboard. Going down anywhere else ends the edit of the field
 // that had the keyboard.
+#include <string>
+
 #include "platform/window/UiLayout.h"
 
 namespace dl {
@@ -22,6 +24,10 @@ class Pointer {
   static Component* held();
   /// The input field that takes typed text, or null.
   static InputField* focusedField();
+  /// Typed text into the focused field, if any.
+  static void type(const std::string& typed);
+  /// Backspace in the focused field: its last character goes.
+  static void erase();
   /// Ends the edit of the focused field (its onEndEdit runs) and drops the focus.
   static void endEdit();
 };
