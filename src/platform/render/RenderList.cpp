@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/kits/Minimap.h"
 #include "platform/render/Camera.h"
+#include "platform/terrain/Terrain.h"
 #include "platform/render/ParticleEmitter.h"
 
 namespace dl {
@@ -31,6 +32,7 @@ LightInstance lightOf(const Light& light, const Mat4& world) {
 
 void RenderList::gather(const Engine& engine) {
   shapes.clear();
+  footprints.clear();
   models.clear();
   lights.clear();
   particles.clear();
@@ -50,8 +52,11 @@ void RenderList::visit(const Object& object, const Mat4& parentWorld) {
   Mat4 world = parentWorld * Mat4::trs(object.localPosition(), object.localRotation(), object.localScale());
   for (auto& c : object.components()) {
     if (!c->enabled()) continue;
-    if (auto* renderer = dynamic_cast<const MeshRenderer*>(c.get()))
-      renderer->model ? addModel(*renderer, world, object.layer) : addShape(*renderer, world, object.layer);
+    if (auto* renderer = dynamic_cast<const MeshRenderer*>(c.get())) {
+      if (!renderer->model) addShape(*renderer, world, object.layer, shapes);
+      else addModel(*renderer, world, object.layer);
+      if (renderer->model && object.getComponent<Terrain>()) addShape(*renderer, world, object.layer, footprints);
+    }
     else if (auto* light = dynamic_cast<const Light*>(c.get()); light && light->intensity > 0)
       lights.push_back(lightOf(*light, world));
     else if (auto* emitter = dynamic_cast<ParticleEmitter*>(c.get()))
@@ -60,7 +65,8 @@ void RenderList::visit(const Object& object, const Mat4& parentWorld) {
   for (size_t i = 0; i < object.childCount(); ++i) visit(*object.child(i), world);
 }
 
-void RenderList::addShape(const MeshRenderer& renderer, const Mat4& world, int layer) {
+void RenderList::addShape(const MeshRenderer& renderer, const Mat4& world, int layer,
+                          std::vector<ShapeInstance>& into) {
   if (renderer.color.a <= 0) return;
   ShapeInstance s;
   s.layer = layer;
@@ -85,7 +91,7 @@ void RenderList::addShape(const MeshRenderer& renderer, const Mat4& world, int l
   Vec3 x = s.model.column(0), y = s.model.column(1), z = s.model.column(2);
   s.centre = s.model.translation();
   s.radius = 0.5f * std::sqrt(x.sqrMagnitude() + y.sqrMagnitude() + z.sqrMagnitude()) + s.stretch * y.magnitude();
-  shapes.push_back(s);
+  into.push_back(s);
 }
 
 void RenderList::addModel(const MeshRenderer& renderer, const Mat4& world, int layer) {

@@ -76,6 +76,9 @@ struct CameraView {
 class RenderList {
  public:
   std::vector<ShapeInstance> shapes;
+  /// Grounds drawn as generated relief, each as the flat shape its renderer names:
+  /// what the minimap shows of them.
+  std::vector<ShapeInstance> footprints;
   std::vector<ModelInstance> models;
   std::vector<LightInstance> lights;
   std::vector<ParticleInstance> particles;
@@ -93,7 +96,7 @@ class RenderList {
 
  private:
   void visit(const Object& object, const Mat4& parentWorld);
-  void addShape(const MeshRenderer& renderer, const Mat4& world, int layer);
+  void addShape(const MeshRenderer& renderer, const Mat4& world, int layer, std::vector<ShapeInstance>& into);
   void addModel(const MeshRenderer& renderer, const Mat4& world, int layer);
   void addParticles(ParticleEmitter& emitter, const Mat4& world, int layer);
 
