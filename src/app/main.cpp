@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
-#include <tuple>
 #include <utility>
 
 #include "platform/DataDir.h"
@@ -124,15 +123,15 @@ int main(int argc, char** argv) {
   app.add_option("--frames", o.window.frames, "Frames to run in the window (after the script), at 60 a second")
       ->check(CLI::NonNegativeNumber);
   app.add_flag("--stats", o.window.stats, "Show frame times, and print their summary at the end");
-  app.add_option("--size", windowSize, "Window size in pixels, WIDTHxHEIGHT (1280x720)")
+  app.add_option("--size", windowSize, "Window size in pixels, WIDTHxHEIGHT (the setting's unless given)")
       ->check([](const std::string& text) { return parseWindowSize(text) ? "" : "expects WIDTHxHEIGHT, e.g. 1920x1080"; });
   app.add_flag("--fullscreen", o.window.fullScreen, "Fill the screen (F11 switches in the game)");
-  std::string quality = "medium";
-  app.add_option("--quality", quality, "Drawing quality: shadow size, multisampling and detail")
+  std::string quality;
+  app.add_option("--quality", quality, "Drawing quality: shadow size, multisampling and detail (the setting's unless given)")
       ->check(CLI::IsMember({"low", "medium", "high"}));
   CLI11_PARSE(app, argc, argv);
-  if (auto size = parseWindowSize(windowSize)) std::tie(o.window.width, o.window.height) = *size;
-  o.window.quality = *dl::RenderQuality::named(quality);
+  if (auto size = parseWindowSize(windowSize)) o.window.size = dl::WindowSize{size->first, size->second};
+  o.window.quality = dl::RenderQuality::named(quality);
   if (!o.record.empty() && !o.scenario.empty() &&
       std::filesystem::weakly_canonical(o.record) == std::filesystem::weakly_canonical(o.scenario)) {
     std::cerr << "--record would write over the --scenario it plays\n";

@@ -16,9 +16,16 @@ std::string MemoryStore::getString(const std::string& key, const std::string& fa
   return get(key, fallback);
 }
 
-void MemoryStore::setInt(const std::string& key, int value) { values_[key] = value; }
-void MemoryStore::setFloat(const std::string& key, float value) { values_[key] = value; }
+void MemoryStore::setInt(const std::string& key, int value) {
+  changed();
+  values_[key] = value;
+}
+void MemoryStore::setFloat(const std::string& key, float value) {
+  changed();
+  values_[key] = value;
+}
 void MemoryStore::setString(const std::string& key, const std::string& value) {
+  changed();
   values_[key] = value;
 }
 
@@ -28,6 +35,9 @@ std::vector<StoredEntry> MemoryStore::entries() {
   return out;
 }
 
-void MemoryStore::clear() { values_.clear(); }
+void MemoryStore::clear() {
+  changed();
+  values_.clear();
+}
 
 }  // namespace dl

@@ -422,6 +422,7 @@ std::string SqliteStore::getString(const std::string& key, const std::string& fa
 }
 
 void SqliteStore::setInt(const std::string& key, int value) {
+  changed();
   if (!memory_) {
     ResetOnExit reset{upsert_};
     sqlite3_bind_int64(upsert_, 3, value);
@@ -431,6 +432,7 @@ void SqliteStore::setInt(const std::string& key, int value) {
 }
 
 void SqliteStore::setFloat(const std::string& key, float value) {
+  changed();
   if (!memory_) {
     ResetOnExit reset{upsert_};
     sqlite3_bind_int64(upsert_, 3, std::bit_cast<uint32_t>(value));
@@ -440,6 +442,7 @@ void SqliteStore::setFloat(const std::string& key, float value) {
 }
 
 void SqliteStore::setString(const std::string& key, const std::string& value) {
+  changed();
   if (!memory_) {
     ResetOnExit reset{upsert_};
     sqlite3_bind_text(upsert_, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
@@ -449,6 +452,7 @@ void SqliteStore::setString(const std::string& key, const std::string& value) {
 }
 
 void SqliteStore::clear() {
+  changed();
   if (!memory_) {
     ResetOnExit reset{clear_};
     if (sqlite3_step(clear_) == SQLITE_DONE) return;

@@ -41,8 +41,21 @@ class Store {
   std::vector<std::string> takeNotices() { return std::exchange(notices_, {}); }
   void addNotice(std::string text) { notices_.push_back(std::move(text)); }
 
+  /// Changes with every write and clear, and no two stores ever share one: a reader
+  /// that keeps what it read knows it is still what the store holds while this stays.
+  unsigned long revision() const { return revision_; }
+
+ protected:
+  void changed() { revision_ = nextRevision(); }
+
  private:
+  static unsigned long nextRevision() {
+    static unsigned long last = 0;
+    return ++last;
+  }
+
   std::vector<std::string> notices_;
+  unsigned long revision_ = nextRevision();
 };
 
 }  // namespace dl

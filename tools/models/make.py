@@ -151,7 +151,7 @@ def _car(name, paint, starter):
     for dname, x in (("DoorLeft", -0.93), ("DoorRight", 0.93)):
         car_door_into(m.node(dname, root, (x, 0.3, 0.1)), paint)
     m.node("Bonnet", root, (0, 0.47, 1.2)).box((0, 0, 0), (1.7, 0.06, 0.8), paint)
-    m.node("BootLid", root, (0, 0.47, -1.65)).box((0, 0, 0), (1.7, 0.06, 0.8), paint)
+    m.node("BootLid", root, (0, 0.47, -1.65)).box((0, 0, -0.05), (1.7, 0.06, 0.7), paint)
     if not starter:
         m.node("FrontBumper", root, (0, -0.15, 2.15)).box((0, 0, 0), (1.8, 0.25, 0.2), steel())
         m.node("RearBumper", root, (0, -0.15, -2.15)).box((0, 0, 0), (1.8, 0.25, 0.2), steel())
@@ -241,7 +241,8 @@ def bonnet():
 def boot_lid():
     m = Model("BootLid")
     n = m.node("BootLid")
-    n.box((0, 0, 0), (1.7, 0.06, 0.8), paint_rust())
+    # 0.7 m from the tail forward, leaving a hand's gap before the cabin's back.
+    n.box((0, 0, -0.05), (1.7, 0.06, 0.7), paint_rust())
     n.box((0, 0.035, -0.3), (0.3, 0.02, 0.06), steel())
     return m
 
@@ -778,33 +779,48 @@ def road_block():
     return m
 
 
-def _road(name, length):
-    """Asphalt 9 m wide along z, centred, white edge lines and a dashed centre line:
-    3 m dashes with 6 m gaps, laid on the surface."""
+def _road(name, length, slant):
+    """Asphalt 9 m wide along z, centred, white edge lines and a dashed centre line
+    (3 m dashes with 6 m gaps), gravel shoulders. Both ends lean by `slant` (z moves
+    that much per metre of x) along the bend where the next section meets this one,
+    so the two surfaces join edge to edge without overlapping. The paint stands 2 cm
+    proud of the asphalt: flush or nearly flush, the depth test could not tell the
+    two apart along the road ahead and the lines would flicker."""
     m = Model(name)
     n = m.node(name)
-    n.box((0, 0, 0), (9, 0.1, length), material("Asphalt", (0.16, 0.16, 0.17), roughness=0.95))
+
+    def strip(x0, x1, z0, z1, bottom, top, mat):
+        n.slab([(x0, z0 + slant * x0), (x1, z0 + slant * x1), (x1, z1 + slant * x1), (x0, z1 + slant * x0)],
+               bottom, top, mat)
+
+    half = length / 2
+    strip(-4.5, 4.5, -half, half, -0.05, 0.05, material("Asphalt", (0.16, 0.16, 0.17), roughness=0.95))
     white = material("RoadPaint", (0.92, 0.92, 0.88), roughness=0.7)
     for x in (-4.2, 4.2):
-        n.box((x, 0.052, 0), (0.15, 0.004, length), white)
+        strip(x - 0.075, x + 0.075, -half, half, 0.04, 0.07, white)
     dash, gap = 3.0, 6.0
-    z = -length / 2 + gap / 2
-    while z + dash < length / 2:
-        n.box((0, 0.052, z + dash / 2), (0.15, 0.004, dash), white)
+    z = -half + gap / 2
+    while z + dash < half - gap / 2:
+        n.box((0, 0.055, z + dash / 2), (0.15, 0.03, dash), white)
         z += dash + gap
-    for x in (-4.75, 4.75):
-        n.box((x, -0.02, 0), (0.5, 0.06, length), material("Gravel", (0.5, 0.46, 0.4)))
+    for x0, x1 in ((-5.0, -4.5), (4.5, 5.0)):
+        strip(x0, x1, -half, half, -0.05, 0.01, material("Gravel", (0.5, 0.46, 0.4)))
     return m
+
+
+# The sections' real lengths, from start to the point where the other one joins,
+# and the lean of the bisector of the bend between their directions.
+ROAD_LEAN = 0.11248
 
 
 @model
 def road_section0():
-    return _road("RoadSection0", 1272.5751)
+    return _road("RoadSection0", 1268.5751, ROAD_LEAN)
 
 
 @model
 def road_section1():
-    return _road("RoadSection1", 732.1577)
+    return _road("RoadSection1", 728.1577, -ROAD_LEAN)
 
 
 # --- Nature ------------------------------------------------------------------------

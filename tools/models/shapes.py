@@ -111,6 +111,21 @@ class Node:
         self._paint(r["verts"], mat)
         return self
 
+    def slab(self, corners, bottom, top, mat):
+        """A flat-topped block over a four-cornered outline of (x, z) points in order
+        round it, from `bottom` to `top`: strips of road whose ends lean."""
+        low = [self.bm.verts.new(self._place(Matrix.Translation(Vector((x, bottom, z)))) @ Vector((0, 0, 0)))
+               for x, z in corners]
+        high = [self.bm.verts.new(self._place(Matrix.Translation(Vector((x, top, z)))) @ Vector((0, 0, 0)))
+                for x, z in corners]
+        self.bm.faces.new(low)
+        self.bm.faces.new(high)
+        for i in range(4):
+            j = (i + 1) % 4
+            self.bm.faces.new((low[i], low[j], high[j], high[i]))
+        self._paint(low + high, mat)
+        return self
+
     def hull(self, points, mat):
         verts = [self.bm.verts.new(self._place(Matrix.Translation(Vector(p))) @ Vector((0, 0, 0))) for p in points]
         r = bmesh.ops.convex_hull(self.bm, input=verts)

@@ -73,6 +73,7 @@ void AudioSource::onDisable() { stop(); }
 DL_COMPONENT(AudioSource) {
   cls.field("clip", &AudioSource::clip)
       .field("volume", &AudioSource::volume)
+      .field("music", &AudioSource::music)
       .field("loop", &AudioSource::loop)
       .field("playOnAwake", &AudioSource::playOnAwake)
       .field("pitch", &AudioSource::pitch)

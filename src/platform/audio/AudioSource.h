@@ -5,6 +5,8 @@
 // and with playOnAwake it starts its clip again each time it is enabled.
 // A spatial source is heard from where its object is, louder near the view and
 // on the side it lies (see AudioListener); any other plays straight into both ears.
+// The settings' master volume scales every source, and the music or the effects
+// volume each source as it is music or not.
 #include "platform/Math.h"
 #include "platform/Component.h"
 #include "platform/FieldTypes.h"
@@ -22,6 +24,8 @@ class AudioSource : public Component {
   /// Playback speed and pitch together: 1 as recorded, 2 an octave up.
   float pitch = 1;
   bool spatial = false;
+  /// Music takes the music volume of the settings; everything else the effects volume.
+  bool music = false;
   float minDistance = 2;   ///< Metres within which a spatial source is at full loudness.
   float maxDistance = 80;  ///< Metres from which it is silent.
 

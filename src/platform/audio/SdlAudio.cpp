@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/settings/Settings.h"
 
 namespace dl {
 
@@ -71,7 +72,8 @@ void SdlAudio::callback(void* self, unsigned char* stream, int bytes) {
 
 AudioMixer::VoiceSettings SdlAudio::settingsOf(const AudioSource& source, const AudioListener& listener) {
   AudioMixer::VoiceSettings settings;
-  float volume = source.volume;
+  const Settings& heard = Settings::current();
+  float volume = source.volume * heard.masterVolume * (source.music ? heard.musicVolume : heard.effectsVolume);
   settings.gains = source.spatial ? listener.hear(source.object().position(), source.minDistance, source.maxDistance)
                                   : EarGains{};
   settings.gains.left *= volume;

@@ -1,7 +1,13 @@
 // Scenario commands that raise contact events directly: `enter TRIGGER OTHER`,
 // `leave TRIGGER OTHER` and `collide A B`. They go through the same delivery as
-// the events of a physics step.
+// the events of a physics step. `expect-on-ground TARGET HEIGHT [TOLERANCE]`
+// checks that something stands on the ground rather than in it or above it.
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/Object.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/scenario/ScenarioRunner.h"
 
@@ -27,7 +33,22 @@ void need(const Args& a, const char* usage) {
   if (a.size() != 2) throw ScenarioError(std::string("usage: ") + usage);
 }
 
+// The ray starts at the target's origin, inside its own colliders, which it therefore passes.
+void expectOnGround(ScenarioContext& c, const Args& a) {
+  if (a.size() < 2 || a.size() > 3) throw ScenarioError("usage: expect-on-ground TARGET HEIGHT [TOLERANCE]");
+  Vec3 at = c.object(a[0].text).position();
+  float want = c.number(a[1]), tolerance = a.size() > 2 ? c.number(a[2]) : 0.1f;
+  RaycastHit hit;
+  if (!std::isfinite(at.y) || !Physics::raycast(at, {0, -1, 0}, 1000, Physics::allLayers, hit))
+    c.fail(a[0].text + " above the ground", "no ground under " + nlohmann::json({at.x, at.y, at.z}).dump());
+  float got = at.y - hit.point.y;
+  if (std::fabs(got - want) > tolerance)
+    c.fail(a[0].text + " " + a[1].text + " above the ground",
+           std::to_string(got) + " above " + hit.collider->object().path() + " at y " + std::to_string(hit.point.y));
+}
+
 const bool registered = [] {
+  ScenarioRunner::addCommand("expect-on-ground", expectOnGround);
   ScenarioRunner::addCommand("enter", [](ScenarioContext& c, const Args& a) {
     need(a, "enter TRIGGER OTHER");
     c.engine.system<PhysicsSystem>().deliverTriggerEnter(colliderOf(c, a[0].text, true), colliderOf(c, a[1].text, false));

@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Registration.h"
 #include "platform/StableSort.h"
+#include "platform/settings/Settings.h"
 
 namespace dl {
 
@@ -17,8 +18,13 @@ std::vector<Camera*> Camera::drawOrder() {
   return out;
 }
 
+float Camera::shownFieldOfView() const {
+  return followsSettings ? static_cast<float>(Settings::current().fieldOfView) : fieldOfView;
+}
+
 DL_COMPONENT(Camera) {
   cls.field("fieldOfView", &Camera::fieldOfView)
+      .field("followsSettings", &Camera::followsSettings)
       .field("near", &Camera::nearClip)
       .field("far", &Camera::farClip)
       .field("backgroundColor", &Camera::backgroundColor)

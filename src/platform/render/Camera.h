@@ -12,6 +12,8 @@ namespace dl {
 class Camera : public Component {
  public:
   float fieldOfView = 60;  // vertical, degrees
+  /// The player's views: their field of view is the settings' instead of fieldOfView.
+  bool followsSettings = false;
   float nearClip = 0.3f;
   float farClip = 1000;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
@@ -20,6 +22,9 @@ class Camera : public Component {
   /// The player's view leaves out the hands' layer, which the weapon camera
   /// alone draws, so what the hands hold never sinks into the world.
   int cullingMask = -1;
+
+  /// The field of view it draws with.
+  float shownFieldOfView() const;
 
   /// The active, enabled cameras, lowest depth first; equal depths keep scene order.
   static std::vector<Camera*> drawOrder();

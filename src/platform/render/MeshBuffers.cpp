@@ -128,6 +128,8 @@ void MeshBuffers::upload(const Model& model) {
         m.baseColor = material.baseColor;
         m.blend = material.blend;
         if (material.texture >= 0) m.texture = images[static_cast<size_t>(material.texture)];
+        if (material.picture) m.texture = picture(*material.picture);
+        m.worldTile = material.worldTile;
       }
       primitives.push_back(m);
     }

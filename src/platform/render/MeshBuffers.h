@@ -18,6 +18,7 @@ struct GpuMesh {
   int indexCount = 0;
   bool wideIndices = false;
   unsigned texture = 0;  ///< Base-colour texture, or 0.
+  float worldTile = 0;   ///< Metres a repeat of the texture along the world; 0: the mesh's own coordinates.
   bool blend = false;
   Color baseColor;
 };

@@ -18,6 +18,8 @@
 
 namespace dl {
 
+struct Picture;
+
 struct ModelError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -45,6 +47,10 @@ struct ModelMaterial {
   std::string name;
   Color baseColor;
   int texture = -1;    ///< Index into Model::textures, or -1.
+  /// A picture in place of the texture, repeating every `worldTile` metres along
+  /// the world's x and z: ground that joins its neighbours without a seam.
+  const Picture* picture = nullptr;
+  float worldTile = 0;
   bool blend = false;  ///< See-through: drawn after the opaque world.
 };
 

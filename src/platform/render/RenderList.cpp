@@ -31,8 +31,8 @@ LightInstance lightOf(const Light& light, const Mat4& world) {
 
 void RenderList::gather(const Engine& engine) {
   shapes.clear();
-  models.clear();
   footprints.clear();
+  models.clear();
   lights.clear();
   particles.clear();
   cameras.clear();
@@ -42,7 +42,7 @@ void RenderList::gather(const Engine& engine) {
   for (Camera* c : screenCameras()) {
     const Object& o = c->object();
     cameras.push_back(
-        {o.position(), o.rotation(), c->fieldOfView, c->nearClip, c->farClip, c->backgroundColor, c->cullingMask});
+        {o.position(), o.rotation(), c->shownFieldOfView(), c->nearClip, c->farClip, c->backgroundColor, c->cullingMask});
   }
 }
 
@@ -52,19 +52,24 @@ void RenderList::visit(const Object& object, const Mat4& parentWorld) {
   for (auto& c : object.components()) {
     if (!c->enabled()) continue;
     if (auto* renderer = dynamic_cast<const MeshRenderer*>(c.get())) {
-      if (renderer->model) addModel(*renderer, world, object.layer);
-      if (renderer->color.a > 0)
-        (renderer->model ? footprints : shapes).push_back(shapeOf(*renderer, world, object.layer));
-    } else if (auto* light = dynamic_cast<const Light*>(c.get()); light && light->intensity > 0) {
-      lights.push_back(lightOf(*light, world));
-    } else if (auto* emitter = dynamic_cast<ParticleEmitter*>(c.get())) {
-      addParticles(*emitter, world, object.layer);
+      if (!renderer->model) {
+        addShape(*renderer, world, object.layer, shapes);
+      } else {
+        addModel(*renderer, world, object.layer);
+        addShape(*renderer, world, object.layer, footprints);
+      }
     }
+    else if (auto* light = dynamic_cast<const Light*>(c.get()); light && light->intensity > 0)
+      lights.push_back(lightOf(*light, world));
+    else if (auto* emitter = dynamic_cast<ParticleEmitter*>(c.get()))
+      addParticles(*emitter, world, object.layer);
   }
   for (size_t i = 0; i < object.childCount(); ++i) visit(*object.child(i), world);
 }
 
-ShapeInstance RenderList::shapeOf(const MeshRenderer& renderer, const Mat4& world, int layer) const {
+void RenderList::addShape(const MeshRenderer& renderer, const Mat4& world, int layer,
+                          std::vector<ShapeInstance>& into) {
+  if (renderer.color.a <= 0) return;
   ShapeInstance s;
   s.layer = layer;
   s.shape = renderer.shape;
@@ -88,7 +93,7 @@ ShapeInstance RenderList::shapeOf(const MeshRenderer& renderer, const Mat4& worl
   Vec3 x = s.model.column(0), y = s.model.column(1), z = s.model.column(2);
   s.centre = s.model.translation();
   s.radius = 0.5f * std::sqrt(x.sqrMagnitude() + y.sqrMagnitude() + z.sqrMagnitude()) + s.stretch * y.magnitude();
-  return s;
+  into.push_back(s);
 }
 
 void RenderList::addModel(const MeshRenderer& renderer, const Mat4& world, int layer) {

@@ -76,10 +76,11 @@ struct CameraView {
 class RenderList {
  public:
   std::vector<ShapeInstance> shapes;
-  std::vector<ModelInstance> models;
-  /// The stand-in shape (size and colour) of each renderer drawn as a model: the
-  /// minimap draws these, so a road or a car shows there by its footprint.
+  /// The stand-in shape (size and colour) of each renderer drawn as a model or as
+  /// generated relief: what the minimap shows of it, so a road, a car or a ground
+  /// shows there by its footprint, wherever its object has gone.
   std::vector<ShapeInstance> footprints;
+  std::vector<ModelInstance> models;
   std::vector<LightInstance> lights;
   std::vector<ParticleInstance> particles;
   std::vector<CameraView> cameras;  ///< In drawing order: the first clears the screen.
@@ -96,7 +97,7 @@ class RenderList {
 
  private:
   void visit(const Object& object, const Mat4& parentWorld);
-  ShapeInstance shapeOf(const MeshRenderer& renderer, const Mat4& world, int layer) const;
+  void addShape(const MeshRenderer& renderer, const Mat4& world, int layer, std::vector<ShapeInstance>& into);
   void addModel(const MeshRenderer& renderer, const Mat4& world, int layer);
   void addParticles(ParticleEmitter& emitter, const Mat4& world, int layer);
 

@@ -126,7 +126,8 @@ void SceneRenderer::gather(const RenderList& list, const Frustum& frustum, const
     size_t first = instanceCount(packed_);
     for (const ModelInstance* m : instances) pack(packed_, m->world, m->tint, 0);
     for (const GpuMesh& p : meshes_->model(*key.first, key.second))
-      if (!(casters && p.blend)) batches_.push_back({&p, first, instances.size(), p.texture, 0, false, p.blend});
+      if (!(casters && p.blend))
+        batches_.push_back({&p, first, instances.size(), p.texture, p.worldTile, p.worldTile > 0, p.blend});
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Registration.h"
 #include "platform/fps/FirstPersonHost.h"
+#include "platform/settings/Settings.h"
 
 namespace dl {
 
@@ -14,13 +15,22 @@ bool& touch() {
 
 bool ControlVisibility::shows() const {
   if (!enabled()) return true;
-  if (touchOnly && !touchInUse()) return false;
+  if (touchOnly && !touchShown()) return false;
   bool inCar = FirstPersonHost::playerInCar();
   return !(onFootOnly && inCar) && !(inCarOnly && !inCar);
 }
 
 void ControlVisibility::setTouchInUse(bool inUse) { touch() = inUse; }
 bool ControlVisibility::touchInUse() { return touch(); }
+
+bool ControlVisibility::touchShown() {
+  switch (Settings::current().touchControls) {
+    case TouchControls::On: return true;
+    case TouchControls::Off: return false;
+    case TouchControls::Automatic: break;
+  }
+  return touchInUse();
+}
 
 DL_COMPONENT(ControlVisibility) {
   cls.field("touchOnly", &ControlVisibility::touchOnly)

@@ -1,7 +1,7 @@
 #pragma once
 // When an on-screen control shows. Touch controls (a stick, pedals, arrows, fire and
 // use buttons) are for a touch screen: they show only once touch input has been used,
-// or when the setting asks for them. Controls for walking show only on foot, those
+// or always or never as the touch-controls setting asks. Controls for walking show only on foot, those
 // for driving only in the car. A control that does not show is neither drawn nor
 // pressed, and its children with it; its object stays as the game switched it.
 //
@@ -18,13 +18,12 @@ class ControlVisibility : public Component {
   bool onFootOnly = false;
   bool inCarOnly = false;
 
-  /// The saved setting (an int, 1 for on) that shows touch controls without a touch.
-  static constexpr const char* kTouchSettingKey = "dl.settings.touchControls";
-
   bool shows() const;
-  /// Touch input has been used (or the setting asks): touch controls show from now on.
+  /// Touch input has been used: in the automatic setting touch controls show from now on.
   static void setTouchInUse(bool inUse);
   static bool touchInUse();
+  /// Whether touch controls show now, by the setting and the use of touch.
+  static bool touchShown();
 };
 
 }  // namespace dl

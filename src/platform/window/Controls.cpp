@@ -7,6 +7,8 @@
 #include "platform/fps/FirstPersonController.h"
 #include "platform/fps/WeaponManager.h"
 #include "platform/physics/VehicleController.h"
+#include "platform/settings/KeyRebind.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/ControlVisibility.h"
 #include "platform/window/KeyBinding.h"
 #include "platform/window/PlayerControls.h"
@@ -17,12 +19,14 @@ namespace dl {
 
 namespace {
 
-bool isMovementKey(SDL_Scancode s) {
-  switch (s) {
-    case SDL_SCANCODE_W: case SDL_SCANCODE_A: case SDL_SCANCODE_S: case SDL_SCANCODE_D:
-    case SDL_SCANCODE_UP: case SDL_SCANCODE_DOWN: case SDL_SCANCODE_LEFT: case SDL_SCANCODE_RIGHT: return true;
-    default: return false;
-  }
+// Walking keys are the scene's W A S D as the player has them; the arrows walk too.
+constexpr const char* kWalkKeys[4][2] = {{"W", "Up"}, {"S", "Down"}, {"A", "Left"}, {"D", "Right"}};
+
+bool isMovementKey(const std::string& name) {
+  const KeyMap& keys = Settings::current().keys;
+  for (auto& [sceneKey, arrow] : kWalkKeys)
+    if (keys.pressedFor(sceneKey, name) || KeyMap::sameKey(name, arrow)) return true;
+  return false;
 }
 
 // Panels pop up over the middle of the view; the cross-hair and labels there are small.
@@ -62,22 +66,27 @@ void Controls::handle(const SDL_Event& e) {
 // While the controls are held a key going down is not counted as held, so a key
 // kept down through the pause reads 0 until it is pressed again.
 void Controls::key(const SDL_Event& e, bool down) {
-  SDL_Scancode code = e.key.keysym.scancode;
+  std::string name = SDL_GetKeyName(e.key.keysym.sym);
   bool held = PlayerControls::held();
-  if (!down) held_.erase(code);
-  else if (!held) held_.insert(code);
+  if (!down) held_.erase(KeyMap::folded(name));
+  else if (!held) held_.insert(KeyMap::folded(name));
   if (Pointer::focusedField()) {
     if (down) editKey(e);
     return;
   }
   if (e.key.repeat) return;  // a key held down acts once
-  if (!held && isMovementKey(code)) movement();
-  if (!held && code == SDL_SCANCODE_SPACE) Input::setButton("Jump", down && !PlayerControls::inCar());
+  if (down && KeyRebind::waiting()) {  // the settings are asking for a key
+    KeyBinding::press(name);
+    return;
+  }
+  const KeyMap& keys = Settings::current().keys;
+  if (!held && isMovementKey(name)) movement();
+  if (!held && keys.pressedFor("Space", name)) Input::setButton("Jump", down && !PlayerControls::inCar());
   if (!down) return;
-  if (code == SDL_SCANCODE_ESCAPE) releasePointer();
-  if (!held && code == SDL_SCANCODE_E && !PlayerControls::inCar())
+  if (KeyMap::sameKey(name, "Escape")) releasePointer();
+  if (!held && keys.pressedFor("E", name) && !PlayerControls::inCar())
     if (FirstPersonController* p = PlayerControls::player()) p->use();
-  if (KeyBinding::press(SDL_GetKeyName(e.key.keysym.sym)).freesPointer) releasePointer();
+  if (KeyBinding::press(name).freesPointer) releasePointer();
 }
 
 void Controls::editKey(const SDL_Event& e) {
@@ -88,11 +97,15 @@ void Controls::editKey(const SDL_Event& e) {
   }
 }
 
-float Controls::held(int key, int otherKey) const { return held_.count(key) || held_.count(otherKey) ? 1.0f : 0.0f; }
+float Controls::held(int walkKey) const {
+  auto [sceneKey, arrow] = kWalkKeys[walkKey];
+  std::string key = Settings::current().keys.keyFor(sceneKey);
+  return held_.count(KeyMap::folded(key)) || held_.count(KeyMap::folded(arrow)) ? 1.0f : 0.0f;
+}
 
 void Controls::movement() {
-  float forward = held(SDL_SCANCODE_W, SDL_SCANCODE_UP) - held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN);
-  float right = held(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) - held(SDL_SCANCODE_A, SDL_SCANCODE_LEFT);
+  float forward = held(0) - held(1);
+  float right = held(3) - held(2);
   auto* car = PlayerControls::car();
   if (PlayerControls::inCar() && car) {
     car->throttle = forward;
@@ -124,8 +137,11 @@ void Controls::mouseMotion(const SDL_Event& e) {
     pointer_ = toCanvas(e.motion.x, e.motion.y);
     return;
   }
-  Input::setAxis("Mouse X", Input::axis("Mouse X") + static_cast<float>(e.motion.xrel) * kMouseSensitivity);
-  Input::setAxis("Mouse Y", Input::axis("Mouse Y") - static_cast<float>(e.motion.yrel) * kMouseSensitivity);
+  const Settings& settings = Settings::current();
+  float perPixel = kMouseSensitivity * settings.mouseSensitivity;
+  float up = settings.invertLook ? -1.0f : 1.0f;
+  Input::setAxis("Mouse X", Input::axis("Mouse X") + static_cast<float>(e.motion.xrel) * perPixel);
+  Input::setAxis("Mouse Y", Input::axis("Mouse Y") - up * static_cast<float>(e.motion.yrel) * perPixel);
 }
 
 void Controls::beforeFrame() {

@@ -6,8 +6,12 @@
 // Space jumps, E uses what the cross-hair is on, a left click fires. In the car
 // the same keys drive the first active VehicleController: W and S throttle and
 // brake (then reverse), A and D steer. Every other key goes to the scene's
-// KeyBindings. Movement is written when a key goes down or up, never every frame,
-// so the game's own halts and the on-screen controls are not overwritten.
+// KeyBindings. The letters, Space and E are those the player has put in their
+// place in the settings (KeyMap), and looking follows the settings' mouse
+// sensitivity and inverted look. While a key row of the settings waits for a key,
+// the next key pressed goes to it alone. Movement is written when a key goes down
+// or up, never every frame, so the game's own halts and the on-screen controls are
+// not overwritten.
 //
 // The pointer is captured (hidden, moving the view) by a click on the view while
 // there is a player on foot; Escape, a binding that frees it, or a panel that
@@ -16,8 +20,10 @@
 // While an open overlay holds the controls (the pause), keys and clicks do not move,
 // use, fire or drive, and keys held through it read up until pressed again. Escape
 // closes the topmost open panel, or with none goes to the scene's Escape bindings.
-// A touch on the screen shows the touch controls from then on.
+// A touch on the screen shows the touch controls from then on, unless the settings
+// say otherwise.
 #include <set>
+#include <string>
 
 #include "platform/ui/Widget.h"
 
@@ -27,7 +33,7 @@ namespace dl {
 
 class Controls {
  public:
-  static constexpr float kMouseSensitivity = 0.08f;  ///< Look axis units per pixel.
+  static constexpr float kMouseSensitivity = 0.08f;  ///< Look axis units per pixel, at the usual sensitivity.
 
   void handle(const SDL_Event& event);
   /// Reference pixels of the canvas per point of the window, for mouse positions.
@@ -45,11 +51,12 @@ class Controls {
   void mouseMotion(const SDL_Event& event);
   void movement();
   void letGo();
-  float held(int key, int otherKey) const;
+  /// 1 while the walking key (forward, back, left, right) or its arrow is down.
+  float held(int walkKey) const;
   void capturePointer();
   Point2 toCanvas(int x, int y) const;
 
-  std::set<int> held_;  // scancodes of the keys down
+  std::set<std::string> held_;  // the names of the keys down, folded
   bool captured_ = false;
   bool heldBefore_ = false;
   Point2 pointer_;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <thread>
 
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -24,26 +25,30 @@ namespace {
 constexpr float kFixedFrame = 1.0f / 60.0f;
 constexpr const char* kHelpShownKey = "dl.window.helpShown";
 
-using Clock = std::chrono::steady_clock;
+using Clock = GameWindow::Clock;
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 }  // namespace
 
+// The window opens as the settings ask, but for what the command line gives instead.
 GameWindow::GameWindow(Engine& engine, WindowOptions options)
     : engine_(engine),
       options_(std::move(options)),
-      window_("Dustline", options_.width, options_.height),
-      scene_(options_.quality),
+      applied_(Settings::current()),
+      window_("Dustline", options_.size.value_or(applied_.windowSize).width,
+              options_.size.value_or(applied_.windowSize).height),
+      scene_(options_.quality.value_or(applied_.quality)),
       ui_(fonts_, textures_) {
-  if (options_.stats) window_.setVsync(false);
-  world_.particleShare = RenderQuality::of(options_.quality).particleShare;
+  window_.setVsync(applied_.vsync && !options_.stats);
+  world_.particleShare = RenderQuality::of(options_.quality.value_or(applied_.quality)).particleShare;
   if (options_.fullScreen) window_.setFullScreen(true);
+  else if (applied_.displayMode != DisplayMode::Windowed && !options_.size)
+    window_.setDisplay(applied_.displayMode, applied_.windowSize);
   if (audio_.isOpen()) AudioSource::setBackend(&audio_);
   fitCanvas();
   Screen::setCurrent(this);
   std::vector<std::filesystem::path> scenes;
   for (int i = 0; i < engine_.sceneCount(); ++i) scenes.push_back(engine_.sceneFile(i));
   help_.listBindingsOf(scenes);
-  ControlVisibility::setTouchInUse(engine_.store().getInt(ControlVisibility::kTouchSettingKey, 0) == 1);
 }
 
 GameWindow::~GameWindow() {
@@ -108,6 +113,7 @@ double GameWindow::playFor(double seconds) {
 // One frame of the game as it is played, on the wall clock (or a fixed step for
 // --frames and screenshots).
 void GameWindow::liveFrame() {
+  Clock::time_point began = Clock::now();
   float wall = clock_.step();
   pumpEvents();
   if (closed_) return;
@@ -120,6 +126,12 @@ void GameWindow::liveFrame() {
   audio_.update(listener());
   present();
   recordFrame();
+  if (!fixedStep()) holdFrameCap(began);
+}
+
+void GameWindow::holdFrameCap(Clock::time_point frameBegan) const {
+  int cap = Settings::current().frameCap;
+  if (cap > 0) std::this_thread::sleep_until(frameBegan + std::chrono::duration<double>(1.0 / cap));
 }
 
 // The script ticks the engine; each of its frames is shown from the engine's frame hook.
@@ -170,7 +182,7 @@ void GameWindow::pumpEvents() {
     if (e.type == SDL_QUIT) closed_ = true;
     if (scripted_) continue;
     if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
-      window_.setFullScreen(!window_.fullScreen());
+      switchFullScreen();
       continue;
     }
     if (!helpTakes(e)) controls_.handle(e);
@@ -195,13 +207,38 @@ bool GameWindow::helpTakes(const SDL_Event& e) {
          e.type == SDL_MOUSEWHEEL;
 }
 
-// The window may have been resized.
+// F11 goes between a window and the borderless full screen, and the settings keep it.
+void GameWindow::switchFullScreen() {
+  Settings changed = Settings::current();
+  changed.displayMode = window_.fullScreen() ? DisplayMode::Windowed : DisplayMode::Borderless;
+  if (changed == Settings::current()) window_.setDisplay(changed.displayMode, changed.windowSize);
+  else Settings::save(changed);
+}
+
+// Only what the player changed since the last frame: a run started with --size keeps
+// its size until the player picks one.
+void GameWindow::applySettings() {
+  const Settings& now = Settings::current();
+  if (now == applied_) return;
+  if (now.displayMode != applied_.displayMode || now.windowSize != applied_.windowSize)
+    window_.setDisplay(now.displayMode, now.windowSize);
+  if (now.vsync != applied_.vsync && !options_.stats) window_.setVsync(now.vsync);
+  if (now.quality != applied_.quality) {
+    scene_.setQuality(now.quality);
+    world_.particleShare = RenderQuality::of(now.quality).particleShare;
+  }
+  applied_ = now;
+}
+
+// The window may have been resized, or the interface's size changed.
 void GameWindow::fitCanvas() {
-  UiLayout::setCanvasSize(UiLayout::canvasFor(window_.pixelWidth(), window_.pixelHeight()));
+  UiLayout::setCanvasSize(UiLayout::canvasFor(window_.pixelWidth(), window_.pixelHeight(),
+                                              static_cast<float>(Settings::current().interfaceSize) / 100));
   controls_.setCanvasPerPoint(UiLayout::canvasSize().x / static_cast<float>(window_.pointWidth()));
 }
 
 void GameWindow::present() {
+  applySettings();
   auto start = Clock::now();
   render();
   window_.swap();

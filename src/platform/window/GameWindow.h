@@ -3,18 +3,25 @@
 // player's controls, the engine ticks, sounds follow their sources, and the
 // scene and its interface are drawn and shown.
 //
+// The window follows the player's settings (Settings) as soon as they change: full
+// screen, windowed or borderless and the window's size, vertical sync, the frame cap,
+// the render quality and the interface's size. What the command line gives (a size,
+// full screen, a quality) holds for the run until the player changes that setting.
+//
 // A scenario script may drive the window instead of the player: the script's
 // commands tick the engine and every frame it runs is shown; the keyboard and
 // mouse are left out so the script alone decides what happens.
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/FrameClock.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/scenario/Recorder.h"
+#include "platform/settings/Settings.h"
 #include "platform/window/Controls.h"
 #include "platform/window/Fonts.h"
 #include "platform/window/Gamepad.h"
@@ -36,14 +43,15 @@ struct WindowOptions {
   std::filesystem::path screenshot;  ///< Written once the run is over.
   int frames = 0;                    ///< Frames to run (after the script); 0 runs until the window closes.
   bool stats = false;                ///< Frame times on screen, and their summary on stdout at the end.
-  Quality quality = Quality::Medium;  ///< How much drawing a frame may cost.
-  int width = 1280, height = 720;
-  bool fullScreen = false;           ///< Fills the desktop (F11 switches).
+  std::optional<Quality> quality;    ///< How much drawing a frame may cost, instead of the setting's.
+  std::optional<WindowSize> size;    ///< Instead of the setting's window size.
+  bool fullScreen = false;           ///< Fills the desktop, whatever the setting (F11 switches).
   std::filesystem::path record;      ///< Where the run is recorded as a scenario script; empty for none.
 };
 
 class GameWindow : public Screen {
  public:
+  using Clock = std::chrono::steady_clock;
   /// Opens the window; throws WindowError when it cannot.
   GameWindow(Engine& engine, WindowOptions options);
   ~GameWindow() override;
@@ -61,6 +69,9 @@ class GameWindow : public Screen {
   void pumpEvents();
   bool helpTakes(const SDL_Event& e);
   void fitCanvas();
+  void applySettings();
+  void switchFullScreen();
+  void holdFrameCap(Clock::time_point frameBegan) const;
   void liveFrame();
   void scriptFrame();
   void present();
@@ -73,6 +84,7 @@ class GameWindow : public Screen {
 
   Engine& engine_;
   WindowOptions options_;
+  Settings applied_;  // what the window last followed
   Window window_;
   SdlAudio audio_;
   Fonts fonts_;

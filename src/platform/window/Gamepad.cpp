@@ -12,6 +12,7 @@
 #include "platform/fps/FirstPersonController.h"
 #include "platform/fps/WeaponManager.h"
 #include "platform/physics/VehicleController.h"
+#include "platform/settings/Settings.h"
 #include "platform/window/KeyBinding.h"
 #include "platform/window/PlayerControls.h"
 #include "platform/window/Pointer.h"
@@ -81,7 +82,7 @@ void Gamepad::button(int b, bool down) {
     case SDL_CONTROLLER_BUTTON_A: pressFocused(); break;
     case SDL_CONTROLLER_BUTTON_B:
       if (focused()) focus_.reset();
-      else if (PlayerControls::inCar()) KeyBinding::press("F");
+      else if (PlayerControls::inCar()) KeyBinding::pressAs("F");
       break;
     case SDL_CONTROLLER_BUTTON_X:
       if (!PlayerControls::inCar())
@@ -89,9 +90,9 @@ void Gamepad::button(int b, bool down) {
       break;
     case SDL_CONTROLLER_BUTTON_Y:
       if (PlayerControls::inCar()) {
-        KeyBinding::press("H");
+        KeyBinding::pressAs("H");
       } else {
-        KeyBinding::press(std::to_string(nextWeapon_));
+        KeyBinding::pressAs(std::to_string(nextWeapon_));
         nextWeapon_ = nextWeapon_ % 4 + 1;
       }
       break;
@@ -99,8 +100,8 @@ void Gamepad::button(int b, bool down) {
       if (!PlayerControls::inCar())
         if (auto* hands = Engine::current().findObjectOfType<WeaponManager>()) hands->fire();
       break;
-    case SDL_CONTROLLER_BUTTON_START: KeyBinding::press("P"); break;
-    case SDL_CONTROLLER_BUTTON_BACK: KeyBinding::press("Tab"); break;
+    case SDL_CONTROLLER_BUTTON_START: KeyBinding::pressAs("P"); break;
+    case SDL_CONTROLLER_BUTTON_BACK: KeyBinding::pressAs("Tab"); break;
     default: break;
   }
 }
@@ -126,9 +127,11 @@ void Gamepad::update(float seconds) {
   }
   Input::setAxis("Horizontal", x);
   Input::setAxis("Vertical", y);
-  float look = live * kLookPerSecond * seconds;
+  const Settings& settings = Settings::current();
+  float look = live * kLookPerSecond * seconds * settings.mouseSensitivity;
+  float up = settings.invertLook ? -1.0f : 1.0f;
   Input::setAxis("Mouse X", Input::axis("Mouse X") + stick(SDL_CONTROLLER_AXIS_RIGHTX) * look);
-  Input::setAxis("Mouse Y", Input::axis("Mouse Y") - stick(SDL_CONTROLLER_AXIS_RIGHTY) * look);
+  Input::setAxis("Mouse Y", Input::axis("Mouse Y") - up * stick(SDL_CONTROLLER_AXIS_RIGHTY) * look);
   bool trigger = gas > 0.5f;
   if (trigger && !triggerFired_)
     if (auto* hands = Engine::current().findObjectOfType<WeaponManager>()) hands->fire();

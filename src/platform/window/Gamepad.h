@@ -7,7 +7,8 @@
 // weapon. In the car the right trigger is the throttle, the left one the brake, the left stick
 // steers, B gets out and Y switches the headlights. Start pauses, Back opens the store.
 // The pad's shortcuts go through the scene's KeyBindings under the keyboard's key names, so
-// they mean in the game what the keys mean.
+// they mean in the game what the keys mean, whichever keys the player has put in their
+// place. Looking follows the settings' sensitivity and inverted look.
 //
 // Menus and panels: the D-pad moves a focus from button to button (the focused one is drawn
 // as if the pointer hovered it), A presses it and B lets it go.

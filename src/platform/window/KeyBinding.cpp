@@ -1,24 +1,15 @@
 #include "platform/window/KeyBinding.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "platform/Engine.h"
 #include "platform/Registration.h"
 #include "platform/Store.h"
 #include "platform/scenario/Recording.h"
+#include "platform/settings/KeyRebind.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/Overlay.h"
 #include "platform/window/UiLayout.h"
 
 namespace dl {
-
-namespace {
-bool sameKey(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-}  // namespace
 
 bool KeyBinding::fire() {
   if (!requiredKey.empty() && Engine::current().store().getInt(requiredKey, 0) != 1) {
@@ -46,13 +37,24 @@ bool KeyBinding::escapeTakenByPanel() {
 
 KeyBinding::Outcome KeyBinding::press(const std::string& key) {
   Recording::Action pressed([&] { return "key " + Recording::quoted(key); });
+  if (KeyRebind::takeKey(key)) return {1, false};
+  if (KeyMap::sameKey(key, "Escape") && escapeTakenByPanel()) return {};
+  const KeyMap& keys = Settings::current().keys;
+  return fireWhere([&](const KeyBinding& b) { return keys.pressedFor(b.key, key); });
+}
+
+KeyBinding::Outcome KeyBinding::pressAs(const std::string& sceneKey) {
+  Recording::Action pressed([&] { return "scene-key " + Recording::quoted(sceneKey); });
+  return fireWhere([&](const KeyBinding& b) { return KeyMap::sameKey(b.key, sceneKey); });
+}
+
+KeyBinding::Outcome KeyBinding::fireWhere(const std::function<bool(const KeyBinding&)>& matches) {
   Outcome out;
-  if (sameKey(key, "Escape") && escapeTakenByPanel()) return out;
   // Collected first: a binding's call may switch other bindings on or off.
   std::vector<Ref<KeyBinding>> matching;
   Overlay* holding = UiLayout::holdingOverlay();
   for (KeyBinding* b : all())
-    if (sameKey(b->key, key) && (!holding || b->object().isDescendantOf(&holding->object()))) matching.emplace_back(b);
+    if (matches(*b) && (!holding || b->object().isDescendantOf(&holding->object()))) matching.emplace_back(b);
   for (auto& b : matching)
     if (b && b->isActiveAndEnabled() && b->fire()) {
       ++out.fired;

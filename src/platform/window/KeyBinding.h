@@ -13,11 +13,15 @@
 // only there, so one key may mean different things in each. While an open overlay
 // holds the controls (the pause), only the bindings inside it act.
 //
+// The player may give a binding's work to another key in the settings (KeyMap): then
+// that key presses it and its own key no longer does.
+//
 // A binding may need a saved flag: while `requiredKey` does not hold 1, the key calls
 // `onMissing` instead, which can say what the player lacks.
 //   { "type": "KeyBinding", "key": "3", "requiredKey": "HaveShotgun", "onPress": [ ... ],
 //     "onMissing": [ { "target": "/Game", "operation": "SetHelperText",
 //                      "argument": "Buy the shotgun in the store" } ] }
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,14 +53,20 @@ class KeyBinding : public Component {
     int fired = 0;
     bool freesPointer = false;
   };
-  /// Fires every active, enabled binding of `key`. Escape first closes the topmost
-  /// open panel that has a close button; only with none open do its bindings fire.
+  /// A key the player pressed: fires every active, enabled binding that key does the
+  /// work of now. A key row of the settings waiting for a key takes it instead. Escape
+  /// first closes the topmost open panel that has a close button; only with none open
+  /// do its bindings fire.
   static Outcome press(const std::string& key);
+  /// Fires the bindings the scene gave `sceneKey`, whichever key the player has put in
+  /// its place: a gamepad's buttons mean what the scene's keys mean.
+  static Outcome pressAs(const std::string& sceneKey);
   /// The active, enabled bindings in scene order; with includeInactive, every one.
   static std::vector<KeyBinding*> all(bool includeInactive = false);
 
  private:
   static bool escapeTakenByPanel();
+  static Outcome fireWhere(const std::function<bool(const KeyBinding&)>& matches);
 };
 
 }  // namespace dl

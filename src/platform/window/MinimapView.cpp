@@ -3,7 +3,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -86,12 +85,11 @@ void MinimapView::draw(ImDrawList& list, const Minimap& map, const RenderList& w
   list.AddRectFilled(min, max, IM_COL32(30, 45, 30, 230));
   std::vector<const ShapeInstance*> near;
   float reach = halfExtent * 1.5f;
-  for (const auto* drawn : {&world.shapes, &world.footprints}) {
-    for (const ShapeInstance& s : *drawn) {
+  for (const auto* kind : {&world.shapes, &world.footprints})
+    for (const ShapeInstance& s : *kind) {
       Vec3 d = s.centre - project.centre;
       if (std::max(std::fabs(d.x), std::fabs(d.z)) < reach + s.radius) near.push_back(&s);
     }
-  }
   stableSort(near, [](auto* a, auto* b) { return a->centre.y < b->centre.y; });
   for (const ShapeInstance* s : near) drawShape(list, *s, project);
   drawMarkers(list, project, textures);

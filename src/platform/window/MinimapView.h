@@ -1,7 +1,8 @@
 #pragma once
 // Draws the minimap kit: a north-up top-down view around the followed target,
 // each nearby shape as its footprint in its own colour (higher shapes over lower
-// ones; a model by its renderer's stand-in shape), markers as their icons, and the target as an arrow pointing where it faces.
+// ones; a model by its renderer's stand-in shape), markers as their icons, and the
+// target as an arrow pointing where it faces.
 #include "platform/ui/Widget.h"
 
 struct ImDrawList;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Engine.h"
+#include "platform/settings/Settings.h"
 #include "platform/window/KeyBinding.h"
 
 namespace dl {
@@ -96,6 +97,26 @@ void HelpPanel::readBindings(const std::filesystem::path& file, int depth) {
   }
 }
 
+namespace {
+
+void gamepadRows() {
+  ImGui::TextDisabled("Gamepad");
+  row("Left stick", "walk; steer in the car");
+  row("Right stick", "look");
+  row("A", "jump; press the button picked on a panel");
+  row("X", "use what the cross-hair is on");
+  row("Right trigger", "fire; throttle in the car");
+  row("Right shoulder", "fire");
+  row("Left trigger", "brake, then reverse");
+  row("Y", "next weapon; headlights in the car");
+  row("B", "get out of the car; let go of a picked button");
+  row("Start", "pause, and resume");
+  row("Back", "store");
+  row("D-pad", "move between the buttons of menus and panels");
+}
+
+}  // namespace
+
 void HelpPanel::draw() {
   if (!open) return;
   ImGuiIO& io = ImGui::GetIO();
@@ -104,27 +125,48 @@ void HelpPanel::draw() {
   ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
                            ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
   ImGui::Begin("Controls", nullptr, flags);
-  ImGui::TextDisabled("On foot");
-  row("W A S D", "walk");
-  row("Mouse", "look (click the view to take the mouse)");
-  row("Space", "jump");
-  row("E", "use what the cross-hair is on");
-  row("Left click", "fire or strike");
-  ImGui::Separator();
-  ImGui::TextDisabled("In the car");
-  row("W / S", "throttle / brake, then reverse");
-  row("A / D", "steer");
-  ImGui::Separator();
-  ImGui::TextDisabled("Shortcuts");
-  row("Escape", "close the panel on top");
-  for (const Row& r : bindings_) row(r.key.c_str(), r.what.c_str());
-  row("F1", "show or hide these controls");
-  ImGui::TextDisabled("Buttons on the screen work with a click too.");
+  // Keys and pad side by side, so the whole list fits a 720-line screen.
+  if (ImGui::BeginTable("controls", 2, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_BordersInnerV)) {
+    ImGui::TableNextColumn();
+    std::vector<Row> keys = keyRows();
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (!keys[i].key.empty()) {
+        row(keys[i].key.c_str(), keys[i].what.c_str());
+        continue;
+      }
+      if (i > 0) ImGui::Separator();
+      ImGui::TextDisabled("%s", keys[i].what.c_str());
+    }
+    ImGui::TableNextColumn();
+    gamepadRows();
+    ImGui::EndTable();
+  }
+  ImGui::TextDisabled("Buttons on the screen work with a click too. Keys and the rest are in Settings.");
   ImGui::Spacing();
   if (ImGui::Button("Close", {120, 0})) open = false;
   ImGui::SameLine();
   ImGui::TextDisabled("(F1 or Escape)");
   ImGui::End();
+}
+
+std::vector<HelpPanel::Row> HelpPanel::keyRows() const {
+  const KeyMap& keys = Settings::current().keys;
+  auto key = [&](const char* sceneKey) { return keys.keyFor(sceneKey); };
+  std::vector<Row> out{{"", "On foot"},
+                       {key("W") + " " + key("A") + " " + key("S") + " " + key("D"), "walk (the arrows too)"},
+                       {"Mouse", "look (click the view to take the mouse)"},
+                       {key("Space"), "jump"},
+                       {key("E"), "use what the cross-hair is on"},
+                       {"Left click", "fire or strike"},
+                       {"", "In the car"},
+                       {key("W") + " / " + key("S"), "throttle / brake, then reverse"},
+                       {key("A") + " / " + key("D"), "steer"},
+                       {"", "Shortcuts"},
+                       {"Escape", "close the panel on top"}};
+  for (const Row& r : bindings_) out.push_back({keys.keyFor(r.key), r.what});
+  out.push_back({"F1", "show or hide these controls"});
+  out.push_back({"F11", "full screen or a window"});
+  return out;
 }
 
 }  // namespace dl

@@ -30,20 +30,25 @@ class FrameStats {
 };
 
 /// The controls help: a window over everything with a Close button, listing the
-/// keys the window handles and every key binding the game's scenes give. While it
-/// is open it takes every click; F1 and Escape close it.
+/// keys the window handles and every key binding the game's scenes give, each by the
+/// key the player has set for it, and the gamepad's buttons. While it is open it
+/// takes every click; F1 and Escape close it.
 class HelpPanel {
  public:
-  bool open = false;
-  /// Reads the key bindings of every scene file given (and the files they include).
-  void listBindingsOf(const std::vector<std::filesystem::path>& sceneFiles);
-  void draw();
-
- private:
+  /// A key and what it does; a row with no key heads the rows after it.
   struct Row {
     std::string key, what;
     bool operator==(const Row&) const = default;
   };
+
+  bool open = false;
+  /// Reads the key bindings of every scene file given (and the files they include).
+  void listBindingsOf(const std::vector<std::filesystem::path>& sceneFiles);
+  void draw();
+  /// The keyboard's rows, by the keys as the player has them now.
+  std::vector<Row> keyRows() const;
+
+ private:
   void readBindings(const std::filesystem::path& file, int depth);
   std::vector<Row> bindings_;
 };

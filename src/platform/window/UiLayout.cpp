@@ -64,11 +64,12 @@ Component* UiLayout::handlerOf(Object& widget) {
 Point2 UiLayout::canvasSize() { return currentCanvas(); }
 void UiLayout::setCanvasSize(Point2 size) { currentCanvas() = size; }
 
-Point2 UiLayout::canvasFor(int width, int height) {
+Point2 UiLayout::canvasFor(int width, int height, float interfaceScale) {
   float aspect = static_cast<float>(width) / static_cast<float>(height > 0 ? height : 1);
   constexpr float kReference = Widget::kCanvasWidth / Widget::kCanvasHeight;
-  if (aspect >= kReference) return {Widget::kCanvasHeight * aspect, Widget::kCanvasHeight};
-  return {Widget::kCanvasWidth, Widget::kCanvasWidth / aspect};
+  float scale = interfaceScale > 0 ? interfaceScale : 1;
+  if (aspect >= kReference) return {Widget::kCanvasHeight * aspect / scale, Widget::kCanvasHeight / scale};
+  return {Widget::kCanvasWidth / scale, Widget::kCanvasWidth / aspect / scale};
 }
 
 void UiLayout::visit(const std::function<void(Object&, const Rect&)>& f) {

@@ -32,8 +32,9 @@ class UiLayout {
  public:
   static Point2 canvasSize();
   static void setCanvasSize(Point2 size);
-  /// The canvas for a window of `width` × `height` pixels.
-  static Point2 canvasFor(int width, int height);
+  /// The canvas for a window of `width` × `height` pixels, with the interface drawn at
+  /// `interfaceScale` times its usual size (a smaller canvas on the same window).
+  static Point2 canvasFor(int width, int height, float interfaceScale = 1);
 
   /// Every shown object of every shown canvas with its rectangle, bottom first.
   static void visit(const std::function<void(Object&, const Rect&)>& f);

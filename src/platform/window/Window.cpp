@@ -94,6 +94,27 @@ void Window::setVsync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }
 
 void Window::setFullScreen(bool on) { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
 
+void Window::setDisplay(DisplayMode mode, WindowSize size) {
+  if (mode == DisplayMode::Borderless) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(window_, 0);
+  SDL_SetWindowSize(window_, size.width, size.height);
+  if (mode == DisplayMode::Windowed) {
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    return;
+  }
+  // A mode the size of the desktop's changes nothing but risks a blank screen: fill the desktop instead.
+  SDL_DisplayMode want{0, size.width, size.height, 0, nullptr}, nearest{}, desktop{};
+  int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+  bool found = SDL_GetClosestDisplayMode(display, &want, &nearest) && SDL_GetDesktopDisplayMode(display, &desktop) == 0;
+  bool ownMode = found && (nearest.w != desktop.w || nearest.h != desktop.h);
+  if (!ownMode || SDL_SetWindowDisplayMode(window_, &nearest) != 0 ||
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0)
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 bool Window::fullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
 }  // namespace dl

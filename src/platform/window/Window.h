@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/settings/Settings.h"
 #include "platform/window/Screen.h"
 
 struct SDL_Window;
@@ -40,6 +41,9 @@ class Window {
   void setVsync(bool on);
   /// Fills the desktop without changing the display's mode, or goes back to a window.
   void setFullScreen(bool on);
+  /// A window of `width` × `height`; the screen at the display mode nearest that size
+  /// (the desktop's own where the display will not change); or the desktop, borderless.
+  void setDisplay(DisplayMode mode, WindowSize size);
   bool fullScreen() const;
 
  private:

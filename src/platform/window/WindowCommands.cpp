@@ -216,6 +216,10 @@ const bool registered = [] {
     need(a, 1, 1, "key NAME");
     KeyBinding::press(a[0].text);
   });
+  ScenarioRunner::addCommand("scene-key", [](ScenarioContext&, const Args& a) {
+    need(a, 1, 1, "scene-key NAME");
+    KeyBinding::pressAs(a[0].text);
+  });
   ScenarioRunner::addCommand("expect-drawn", expectDrawn);
   ScenarioRunner::addCommand("expect-not-blank", expectNotBlank);
   ScenarioRunner::addCommand("measure-brightness", measureBrightness);

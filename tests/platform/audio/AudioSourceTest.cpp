@@ -7,6 +7,7 @@
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/audio/WavBytes.h"
+#include "platform/settings/Settings.h"
 
 namespace dl::test {
 namespace {
@@ -165,6 +166,18 @@ TEST_F(AudioSourceTest, ASpatialSourceIsHeardFromItsPlaceAndAFlatOneInBothEarsAl
   AudioMixer::VoiceSettings placed = SdlAudio::settingsOf(*door, listener);
   EXPECT_NEAR(placed.gains.left, 0.5f / 3, 1e-4);  // on the left, three times the near distance away
   EXPECT_NEAR(placed.gains.right, 0, 1e-4);
+}
+
+TEST_F(AudioSourceTest, TheSettingsVolumesScaleMusicAndEffectsApart) {
+  Settings changed;
+  changed.masterVolume = 0.5f;
+  changed.musicVolume = 0.4f;
+  changed.effectsVolume = 0.8f;
+  Settings::save(changed);
+  AudioListener listener{{0, 0, 0}, Quat::identity()};
+  EXPECT_FLOAT_EQ(SdlAudio::settingsOf(*door, listener).gains.left, 0.4f);
+  door->music = true;
+  EXPECT_FLOAT_EQ(SdlAudio::settingsOf(*door, listener).gains.right, 0.2f);
 }
 
 TEST_F(AudioSourceTest, AClipPlayedAtAPointSoundsFromThereAndItsEmitterGoesAfterIt) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/EngineFixture.h"
+#include "platform/settings/Settings.h"
 
 namespace dl::test {
 namespace {
@@ -29,6 +30,17 @@ TEST_F(CameraTest, ActiveEnabledCamerasDrawInDepthOrder) {
   find("/Fps")->setActive(false);
   find("/Car")->setActive(true);
   EXPECT_EQ(names(), (std::vector<std::string>{"Car", "Weapon"}));
+}
+
+TEST_F(CameraTest, ThePlayersViewsTakeTheFieldOfViewOfTheSettings) {
+  startEngine(R"({"objects": [
+    {"name": "Fps", "components": [{"type": "Camera", "fieldOfView": 65, "followsSettings": true}]},
+    {"name": "Hands", "components": [{"type": "Camera", "fieldOfView": 55, "depth": 1}]}]})");
+  Settings changed;
+  changed.fieldOfView = 90;
+  Settings::save(changed);
+  EXPECT_FLOAT_EQ(component<Camera>("/Fps")->shownFieldOfView(), 90);
+  EXPECT_FLOAT_EQ(component<Camera>("/Hands")->shownFieldOfView(), 55);
 }
 
 }  // namespace

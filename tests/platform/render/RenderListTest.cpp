@@ -101,5 +101,17 @@ TEST_F(RenderListTest, GatheringAgainFollowsTheScene) {
   expectNear(list.shapes[0].centre, find("/Shed/Door")->position());
 }
 
+TEST_F(RenderListTest, AReliefGroundIsDrawnAsItsModelAndMappedAsItsFlatShape) {
+  startEngine(R"({"objects": [{"name": "Field", "position": [0, 0, 50], "components": [
+    {"type": "MeshRenderer", "shape": "plane", "size": [80, 1, 200], "color": [0.4, 0.55, 0.3]},
+    {"type": "Terrain", "width": 80, "length": 200, "cell": 10}]}]})");
+  list.gather(engine());
+  EXPECT_TRUE(list.shapes.empty()) << "the flat plane is not drawn under the relief";
+  ASSERT_EQ(list.footprints.size(), 1u);
+  EXPECT_EQ(list.footprints[0].shape, MeshShape::Plane);
+  expectNear(list.footprints[0].centre, {0, 0, 50});
+  EXPECT_FALSE(list.models.empty());
+}
+
 }  // namespace
 }  // namespace dl::test

@@ -7,6 +7,7 @@
 #include "platform/Input.h"
 #include "platform/fps/FirstPersonController.h"
 #include "platform/physics/VehicleController.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/ProbeReceiver.h"
 #include "platform/window/Pointer.h"
@@ -110,6 +111,24 @@ TEST_F(ControlsTest, SpaceJumpsOnFootOnly) {
   component<FirstPersonController>("/Player")->setInCar(true);
   controls.handle(key(SDL_SCANCODE_SPACE, true));
   EXPECT_FALSE(Input::button("Jump"));
+}
+
+TEST_F(ControlsTest, KeysThePlayerHasSetWalkAndJumpInsteadOfTheirOwn) {
+  Settings changed;
+  changed.keys.rebind("W", "I");
+  changed.keys.rebind("Space", "J");
+  Settings::save(changed);
+  controls.handle(key(SDL_SCANCODE_W, true));
+  controls.handle(key(SDL_SCANCODE_SPACE, true));
+  EXPECT_FLOAT_EQ(Input::axis("Vertical"), 0);
+  EXPECT_FALSE(Input::button("Jump"));
+  controls.handle(key(SDL_SCANCODE_I, true));
+  controls.handle(key(SDL_SCANCODE_J, true));
+  EXPECT_FLOAT_EQ(Input::axis("Vertical"), 1);
+  EXPECT_TRUE(Input::button("Jump"));
+  controls.handle(key(SDL_SCANCODE_UP, true));  // the arrows walk whatever the letters
+  controls.handle(key(SDL_SCANCODE_I, false));
+  EXPECT_FLOAT_EQ(Input::axis("Vertical"), 1);
 }
 
 TEST_F(ControlsTest, OtherKeysGoToTheScenesBindingsOncePerPress) {
