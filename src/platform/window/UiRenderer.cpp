@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "platform/Engine.h"
 #include "platform/kits/Minimap.h"
 #include "platform/ui/Button.h"
@@ -29,13 +31,21 @@ Color mix(Color c, float toward, float amount) {
 
 bool inCanvas(const Object& o) { return o.getComponentInParent<Canvas>() != nullptr; }
 
-// A picture follows its object's own scale, about its middle, so that it can pop
-// up (the trader's coins); where it takes clicks stays its laid-out place.
-Rect scaledAboutMiddle(const Rect& r, const Object& o) {
-  Vec3 s = o.localScale();
-  if (s.x == 1 && s.y == 1) return r;
-  float width = r.width * s.x, height = r.height * s.y;
-  return {r.x + (r.width - width) * 0.5f, r.y + (r.height - height) * 0.5f, width, height};
+// A widget follows its own scale and its ancestors', each about its laid-out
+// middle, so that a box pops up with its text inside it (the trader's coins and
+// demands); where it takes clicks stays its laid-out place. `zoom` is how much
+// its text grows with it.
+Rect popped(const Object& o, Rect r, float pixelScale, float& zoom) {
+  zoom = 1;
+  for (const Object* a = &o; a && !a->getComponent<Canvas>(); a = a->parent()) {
+    Vec3 s = a->localScale();
+    if (s.x == 1 && s.y == 1) continue;
+    Rect laid = UiLayout::rectOf(*a);
+    float middleX = (laid.x + laid.width * 0.5f) * pixelScale, middleY = (laid.y + laid.height * 0.5f) * pixelScale;
+    r = {middleX + (r.x - middleX) * s.x, middleY + (r.y - middleY) * s.y, r.width * s.x, r.height * s.y};
+    zoom *= std::min(s.x, s.y);
+  }
+  return r;
 }
 
 }  // namespace
@@ -53,10 +63,12 @@ void UiRenderer::drawObject(Object& object, const Rect& rect) {
   float alpha = CanvasGroup::alphaOf(object);
   if (alpha <= 0.001f) return;
   Rect px{rect.x * state_.scale, rect.y * state_.scale, rect.width * state_.scale, rect.height * state_.scale};
+  float zoom = 1;
+  Rect shown = popped(object, px, state_.scale, zoom);
   for (auto& c : object.components()) {
     if (!c->enabled()) continue;
-    if (auto* image = dynamic_cast<const Image*>(c.get())) drawImage(*image, scaledAboutMiddle(px, object), alpha);
-    else if (auto* text = dynamic_cast<const Text*>(c.get())) drawText(*text, px, alpha);
+    if (auto* image = dynamic_cast<const Image*>(c.get())) drawImage(*image, shown, alpha);
+    else if (auto* text = dynamic_cast<const Text*>(c.get())) drawText(*text, shown, zoom, alpha);
     else if (auto* field = dynamic_cast<const InputField*>(c.get())) drawField(*field, px, alpha);
     else if (auto* map = dynamic_cast<const Minimap*>(c.get()); map && state_.world)
       MinimapView::draw(*list_, *map, *state_.world, px, textures_);
@@ -96,16 +108,16 @@ const Text* displayOf(const InputField& field) {
 }
 }  // namespace
 
-void UiRenderer::drawText(const Text& text, const Rect& r, float alpha) {
+void UiRenderer::drawText(const Text& text, const Rect& r, float zoom, float alpha) {
   const Object* parent = text.object().parent();
   if (const InputField* field = parent ? parent->getComponent<InputField>() : nullptr; field && displayOf(*field) == &text)
     return;  // drawn by its field
-  drawRuns(text.runs(), static_cast<float>(text.fontSize), text.alignment, r, alpha);
+  drawRuns(text.runs(), static_cast<float>(text.fontSize), text.alignment, r, zoom, alpha);
 }
 
 void UiRenderer::drawRuns(const std::vector<TextRun>& runs, float size, TextAlignment alignment, const Rect& r,
-                          float alpha) {
-  float scale = state_.scale;
+                          float zoom, float alpha) {
+  float scale = state_.scale * zoom;
   auto measure = [&](std::string_view s, const TextStyle& style, float pixels) {
     ImFont* font = fonts_.pick(style.bold, pixels * scale);
     return font->CalcTextSizeA(pixels * scale, FLT_MAX, 0, s.data(), s.data() + s.size()).x / scale;
@@ -127,11 +139,11 @@ void UiRenderer::drawField(const InputField& field, const Rect& r, float alpha) 
     Rect d = UiLayout::rectOf(display->object());
     Rect px{d.x * state_.scale, d.y * state_.scale, d.width * state_.scale, d.height * state_.scale};
     TextStyle style{display->color, false, false, display->fontSize};
-    drawRuns({{shown, style}}, static_cast<float>(display->fontSize), display->alignment, px, alpha);
+    drawRuns({{shown, style}}, static_cast<float>(display->fontSize), display->alignment, px, 1, alpha);
   } else {
     TextStyle style{{0.1f, 0.1f, 0.1f, 1}, false, false, 0};
     Rect inner{r.x + 8 * state_.scale, r.y, r.width - 16 * state_.scale, r.height};
-    drawRuns({{shown, style}}, std::min(r.height / state_.scale * 0.55f, 28.0f), TextAlignment::Left, inner, alpha);
+    drawRuns({{shown, style}}, std::min(r.height / state_.scale * 0.55f, 28.0f), TextAlignment::Left, inner, 1, alpha);
   }
   if (focused) list_->AddRect({r.x, r.y}, {r.x + r.width, r.y + r.height}, colourOf({0.3f, 0.6f, 1, 1}, alpha), 0, 0, 2);
 }

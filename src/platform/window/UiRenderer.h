@@ -38,9 +38,10 @@ class UiRenderer {
  private:
   void drawObject(Object& object, const Rect& rect);
   void drawImage(const Image& image, const Rect& rect, float alpha);
-  void drawText(const Text& text, const Rect& rect, float alpha);
+  void drawText(const Text& text, const Rect& rect, float zoom, float alpha);
   void drawField(const InputField& field, const Rect& rect, float alpha);
-  void drawRuns(const std::vector<TextRun>& runs, float size, TextAlignment alignment, const Rect& rect, float alpha);
+  void drawRuns(const std::vector<TextRun>& runs, float size, TextAlignment alignment, const Rect& rect, float zoom,
+                float alpha);
   void drawLooseMaps();
 
   const Fonts& fonts_;
