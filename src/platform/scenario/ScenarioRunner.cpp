@@ -486,9 +486,14 @@ void dump(ScenarioContext& c, const std::vector<ScenarioToken>& a) {
 }
 
 const bool registered = [] {
-  ScenarioRunner::addCommand("seed", [](ScenarioContext& c, const std::vector<ScenarioToken>& a) {
+  // Any seed the game can draw or take from --seed: 0 to 4294967295.
+  ScenarioRunner::addCommand("seed", [](ScenarioContext&, const std::vector<ScenarioToken>& a) {
     need(a, 1, 1, "seed N");
-    Random::seed(static_cast<uint32_t>(c.integer(a[0])));
+    uint32_t seed = 0;
+    const std::string& text = a[0].text;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (error != std::errc() || end != text.data() + text.size()) throw ScenarioError("not a seed (0 to 4294967295): " + text);
+    Random::seed(seed);
   });
   ScenarioRunner::addCommand("store-clear", [](ScenarioContext& c, const std::vector<ScenarioToken>& a) {
     need(a, 0, 0, "store-clear");
