@@ -382,8 +382,7 @@ std::unique_ptr<Store> SqliteStore::open(const fs::path& file) {
     return inMemory(file, why->reason, plainReason(file, why->code));
   }
   auto& opened = std::get<Opened>(attempt);
-  std::unique_ptr<Store> store(new SqliteStore(file, opened.db.release(), opened.select.release(),
-                                               opened.upsert.release(), opened.clear.release()));
+  std::unique_ptr<Store> store(new SqliteStore(file, opened.db.release(), opened.upsert.release(), opened.clear.release()));
   if (!damageNotice.empty()) store->addNotice(damageNotice);
   if (logBefore && !logBefore->empty()) {
     keepUnusableLog(static_cast<SqliteStore&>(*store).db_, file, *logBefore, *store);
@@ -391,101 +390,77 @@ std::unique_ptr<Store> SqliteStore::open(const fs::path& file) {
   return store;
 }
 
-SqliteStore::SqliteStore(fs::path file, sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* upsert,
-                         sqlite3_stmt* clear)
-    : file_(std::move(file)), db_(db), select_(select), upsert_(upsert), clear_(clear) {}
+SqliteStore::SqliteStore(fs::path file, sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* clear)
+    : file_(std::move(file)), db_(db), upsert_(upsert), clear_(clear) {
+  copyRows(db_, cache_);
+}
 
 SqliteStore::~SqliteStore() {
-  for (sqlite3_stmt* stmt : {select_, upsert_, clear_}) sqlite3_finalize(stmt);
+  for (sqlite3_stmt* stmt : {upsert_, clear_}) sqlite3_finalize(stmt);
   sqlite3_close(db_);
 }
 
-int SqliteStore::getInt(const std::string& key, int fallback) {
-  if (memory_) return memory_->getInt(key, fallback);
-  ResetOnExit reset{select_};
-  return seek(key, kInt) ? static_cast<int>(sqlite3_column_int64(select_, 0)) : fallback;
-}
+int SqliteStore::getInt(const std::string& key, int fallback) { return cache_.getInt(key, fallback); }
 
-float SqliteStore::getFloat(const std::string& key, float fallback) {
-  if (memory_) return memory_->getFloat(key, fallback);
-  ResetOnExit reset{select_};
-  if (!seek(key, kFloat)) return fallback;
-  return std::bit_cast<float>(static_cast<uint32_t>(sqlite3_column_int64(select_, 0)));
-}
+float SqliteStore::getFloat(const std::string& key, float fallback) { return cache_.getFloat(key, fallback); }
 
 std::string SqliteStore::getString(const std::string& key, const std::string& fallback) {
-  if (memory_) return memory_->getString(key, fallback);
-  ResetOnExit reset{select_};
-  if (!seek(key, kText)) return fallback;
-  auto text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
-  return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(select_, 0)));
+  return cache_.getString(key, fallback);
 }
 
 void SqliteStore::setInt(const std::string& key, int value) {
   changed();
-  if (!memory_) {
+  if (onDisk_) {
     ResetOnExit reset{upsert_};
     sqlite3_bind_int64(upsert_, 3, value);
-    if (write(key, kInt)) return;
+    write(key, kInt);
   }
-  memory_->setInt(key, value);
+  cache_.setInt(key, value);
 }
 
 void SqliteStore::setFloat(const std::string& key, float value) {
   changed();
-  if (!memory_) {
+  if (onDisk_) {
     ResetOnExit reset{upsert_};
     sqlite3_bind_int64(upsert_, 3, std::bit_cast<uint32_t>(value));
-    if (write(key, kFloat)) return;
+    write(key, kFloat);
   }
-  memory_->setFloat(key, value);
+  cache_.setFloat(key, value);
 }
 
 void SqliteStore::setString(const std::string& key, const std::string& value) {
   changed();
-  if (!memory_) {
+  if (onDisk_) {
     ResetOnExit reset{upsert_};
     sqlite3_bind_text(upsert_, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    if (write(key, kText)) return;
+    write(key, kText);
   }
-  memory_->setString(key, value);
+  cache_.setString(key, value);
 }
 
 void SqliteStore::clear() {
   changed();
-  if (!memory_) {
+  if (onDisk_) {
     ResetOnExit reset{clear_};
-    if (sqlite3_step(clear_) == SQLITE_DONE) return;
-    const int code = sqlite3_extended_errcode(db_);
-    report("clear");
-    sqlite3_reset(clear_);
-    keepInMemory(code);
+    if (sqlite3_step(clear_) != SQLITE_DONE) {
+      const int code = sqlite3_extended_errcode(db_);
+      report("clear");
+      sqlite3_reset(clear_);
+      keepInMemory(code);
+    }
   }
-  memory_->clear();
+  cache_.clear();
 }
 
-std::vector<StoredEntry> SqliteStore::entries() {
-  if (memory_) return memory_->entries();
-  MemoryStore rows;
-  copyRows(db_, rows);
-  return rows.entries();
-}
+std::vector<StoredEntry> SqliteStore::entries() { return cache_.entries(); }
 
 // Waiting for another game's reader would stall a scene change; the log is
 // folded in at a later save point instead.
 void SqliteStore::checkpoint() {
-  if (memory_) return;
+  if (!onDisk_) return;
   sqlite3_busy_timeout(db_, 0);
   sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-}
-
-bool SqliteStore::seek(const std::string& key, const char* kind) {
-  sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_text(select_, 2, kind, -1, SQLITE_STATIC);
-  int rc = sqlite3_step(select_);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) report("read \"" + key + "\" from");
-  return rc == SQLITE_ROW;
 }
 
 bool SqliteStore::write(const std::string& key, const char* kind) {
@@ -500,8 +475,7 @@ bool SqliteStore::write(const std::string& key, const char* kind) {
 }
 
 void SqliteStore::keepInMemory(int code) {
-  memory_ = std::make_unique<MemoryStore>();
-  copyRows(db_, *memory_);
+  onDisk_ = false;
   Log::warning("Progress store " + file_.string() +
                " can no longer be written; progress is kept in memory from now on and lost when the game quits.");
   addNotice("Your progress can no longer be saved in " + folderOf(file_) + " (" + plainReason(code) +

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/MemoryStore.h"
 #include "platform/Store.h"
 
 struct sqlite3;
@@ -13,6 +14,9 @@ namespace dl {
 
 /// Every write is committed before it returns (autocommit in WAL mode), so a
 /// crash or a kill never loses a value already written; there is nothing to flush.
+/// Reads are served from a copy in memory, read whole at opening and kept by every
+/// write: the game is the file's only writer (one game per data folder), so the
+/// copy always holds what the file holds, and a frame's reads never reach the disk.
 /// Floats are kept as their 32-bit pattern in an integer column: SQLite's REAL
 /// turns NaN into NULL and may drop the sign of -0.0, the pattern never changes.
 class SqliteStore : public Store {
@@ -49,26 +53,23 @@ class SqliteStore : public Store {
   void checkpoint() override;
 
  private:
-  SqliteStore(std::filesystem::path file, sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* upsert,
-              sqlite3_stmt* clear);
-  /// Runs the lookup of key as kind; true when select_ now sits on its row.
-  bool seek(const std::string& key, const char* kind);
+  SqliteStore(std::filesystem::path file, sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* clear);
   /// Binds key and kind to upsert_ (whose value is already bound) and runs it;
   /// false when the write failed and the store now keeps everything in memory.
   bool write(const std::string& key, const char* kind);
-  /// After a failed write (a full disk): every value moves into memory_, and the
-  /// rest of the run reads and writes there, so play stays consistent.
+  /// After a failed write (a full disk): the rest of the run reads and writes
+  /// only the copy in memory, so play stays consistent.
   void keepInMemory(int code);
   /// Logs a failed read or write once per distinct error, not once per frame.
   void report(const std::string& action);
 
   std::filesystem::path file_;
   sqlite3* db_;
-  sqlite3_stmt* select_;
   sqlite3_stmt* upsert_;
   sqlite3_stmt* clear_;
   std::string lastError_;
-  std::unique_ptr<Store> memory_;
+  MemoryStore cache_;
+  bool onDisk_ = true;
 };
 
 }  // namespace dl

@@ -261,15 +261,30 @@ TEST_F(SqliteStoreTest, ValuesSurviveARestart) {
   EXPECT_TRUE(Log::lines().empty());
 }
 
+// What another connection reads from the file, as a game started after a kill would.
+std::optional<std::string> onDisk(const fs::path& file, const std::string& key) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, "SELECT CAST(value AS TEXT) FROM progress WHERE key = ?1", -1, &stmt, nullptr);
+  sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+  std::optional<std::string> value;
+  if (sqlite3_step(stmt) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return value;
+}
+
 TEST_F(SqliteStoreTest, EveryWriteIsCommittedBeforeItReturns) {
-  auto writer = open();
-  auto reader = open();
-  writer->setInt("cash", 150);
-  EXPECT_EQ(reader->getInt("cash"), 150);
-  writer->setString("profile_username", "Ann");
-  EXPECT_EQ(reader->getString("profile_username"), "Ann");
-  writer->clear();
-  EXPECT_EQ(reader->getInt("cash", -1), -1);
+  auto store = open();
+  store->setInt("cash", 150);
+  EXPECT_EQ(onDisk(file, "cash"), "150");
+  store->setString("profile_username", "Ann");
+  EXPECT_EQ(onDisk(file, "profile_username"), "Ann");
+  store->setInt("cash", 90);
+  EXPECT_EQ(onDisk(file, "cash"), "90");
+  store->clear();
+  EXPECT_EQ(onDisk(file, "cash"), std::nullopt);
 }
 
 TEST_F(SqliteStoreTest, KeepsTheFileInWriteAheadMode) {
