@@ -21,21 +21,33 @@ namespace dl {
 /// turns NaN into NULL and may drop the sign of -0.0, the pattern never changes.
 class SqliteStore : public Store {
  public:
-  /// Opens the store file, creating it and its folders when missing. Never fails;
-  /// every trouble is logged as a warning and left as a notice for the player:
-  ///  - a damaged file (not a database, a failed quick check, a foreign layout) is
-  ///    moved aside to "<file>.damaged-<UTC time>" with its -wal and -shm files,
-  ///    and replaced by a fresh store;
-  ///  - a -wal holding committed frames that SQLite could not use (more than a
-  ///    torn last frame) is kept as "<file>-wal.damaged-<UTC time>"; the store
-  ///    goes on from what could be read;
+  /// Opens the store file, creating it and its folders (0700) when missing. Never
+  /// fails; every trouble is logged as a warning and left as a notice for the player:
+  ///  - a missing or empty file whose -wal holds committed frames is rebuilt from
+  ///    them (SQLite would discard them), the -wal kept as "<file>-wal.damaged-<time>";
+  ///  - a damaged file (not a database, a failed quick check, a foreign layout, a
+  ///    damaged header) is moved aside to "<file>.damaged-<UTC time>" with its -wal
+  ///    and -shm files; the fresh store gets every row that can still be read from
+  ///    it, and what is missing from the newest backup that reads (StoreBackups);
+  ///  - a missing or empty file with no log to rebuild it from is restored from the
+  ///    newest backup, if there is one;
+  ///  - a -wal that yields fewer commits than its -shm index counts, or holds
+  ///    committed frames that cannot be used (more than a torn last frame when no
+  ///    index says otherwise), is kept as "<file>-wal.damaged-<UTC time>", and the
+  ///    keys whose changes were lost are named; the store goes on from what could
+  ///    be read;
   ///  - a file that can be read but not written (read-only file, folder or disk,
-  ///    or held by another game) is read through a private copy into a
-  ///    MemoryStore, leaving the disk untouched;
+  ///    a disk too full to open it) is read from its bytes into a MemoryStore,
+  ///    leaving the disk untouched (no temp folder needed);
   ///  - when no file can be used at all (the folder cannot be made) the result is
   ///    an empty MemoryStore.
+  /// A launch that found nothing wrong keeps the file as backup 1 (StoreBackups).
   /// Hence the result is a Store, not necessarily a SqliteStore.
   static std::unique_ptr<Store> open(const std::filesystem::path& file);
+  /// The progress in `file` read into a MemoryStore without writing anything: not
+  /// the file, not its side files (for a game that shares the folder with another).
+  /// What cannot be read is told in its notices.
+  static std::unique_ptr<Store> readOnlyCopy(const std::filesystem::path& file);
 
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;

@@ -551,8 +551,9 @@ TEST_F(WalTest, ACommittedLogIsReadWholeAndQuietly) {
   EXPECT_TRUE(Log::lines().empty());
 }
 
-// A kill during a write leaves at most a part of the last frame; a torn final
-// frame is all a power cut can add. Neither loses anything that was committed.
+// A kill during a write leaves at most a part of a frame that was never committed
+// after the last one that was; a torn final frame is all a power cut can add.
+// Neither loses anything that was committed.
 struct TornEnd {
   const char* name;
   std::function<void(std::string&)> tear;
@@ -565,16 +566,25 @@ TEST_P(TornWalTest, IsNoDamage) {
   GetParam().tear(bytes);
   writeBytes(wal, bytes);
   auto store = open();
-  EXPECT_GE(prefixRead(*store), 29);
+  EXPECT_EQ(prefixRead(*store), 30);
   EXPECT_TRUE(keptLogs().empty());
   EXPECT_TRUE(store->takeNotices().empty());
 }
 
+// The next write's frame, as far as a kill let it reach the disk: it repeats the
+// last frame's header (its salts, a commit) over a page that never arrived whole.
+std::string nextFrame(const std::string& log) { return log.substr(log.size() - kFrame); }
+
 INSTANTIATE_TEST_SUITE_P(
     Tears, TornWalTest,
-    ::testing::Values(TornEnd{"HalfALastFrameWritten", [](std::string& b) { b.resize(b.size() - kFrame / 2); }},
-                      TornEnd{"LastFrameGarbled",
-                              [](std::string& b) { std::fill(b.end() - kFrame / 2, b.end(), '\x33'); }}),
+    ::testing::Values(TornEnd{"HalfANextFrameWritten",
+                              [](std::string& b) { b += nextFrame(b).substr(0, kFrame / 2); }},
+                      TornEnd{"NextFrameGarbled",
+                              [](std::string& b) {
+                                std::string next = nextFrame(b);
+                                std::fill(next.end() - kFrame / 2, next.end(), '\x33');
+                                b += next;
+                              }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // After a checkpoint SQLite starts the log over from its beginning; the frames
