@@ -27,8 +27,8 @@ Digits shortestDigits(float magnitude) {
 
 std::string scientific(const Digits& d) {
   std::string out = d.digits.substr(0, 1);
-  if (d.digits.size() > 1) {
-    out += '.';  // two steps: GCC 12 misreads "." + substr as an overlapping copy (-Wrestrict)
+  if (d.digits.size() > 1) {  // in two steps: GCC 12 warns falsely of overlap on "." + s
+    out += '.';
     out += d.digits.substr(1);
   }
   int e = std::abs(d.exponent);
