@@ -198,6 +198,11 @@ int main(int argc, char** argv) {
     std::cerr << "--record would write over the --scenario it plays\n";
     return 2;
   }
+  if (dl::defaultAssetsDir().empty()) {  // a binary copied away from its install or build tree
+    std::cerr << "The game's assets are not beside it: neither ../share/games/dustline/assets nor ../assets "
+                 "from its folder holds scenes (install it, or run it from the build tree)\n";
+    return 2;
+  }
   if (o.headless && !o.window.screenshot.empty()) {
     std::cerr << "--screenshot needs a window: run without --headless\n";
     return 2;
