@@ -6,10 +6,13 @@
 // Built meshes are cached as <cacheDir>/<scene>-<hash>.navmesh. The hash covers
 // the geometry and the build settings, so editing a scene's walkable objects
 // or the settings simply misses the cache and builds afresh (older files of the
-// same scene are then removed). Deleting the file forces a rebuild too.
+// same scene are then removed). Deleting the file forces a rebuild too. A file
+// holds a mark, the SHA-256 of the mesh's bytes and the bytes: one damaged on the
+// disk, cut short or made elsewhere is dropped and the mesh built again.
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -39,6 +42,11 @@ class NavigationSystem : public EngineSystem {
   void rebuild();
   /// Null while no loaded scene has walkable ground.
   const NavMesh* mesh() const { return mesh_.get(); }
+
+  /// A cache file's content for `mesh`.
+  static std::string cacheText(const NavMesh& mesh);
+  /// The mesh in a cache file's content; null (and a log line) when it is damaged.
+  static std::unique_ptr<NavMesh> fromCacheText(std::string_view text);
 
   // Called by NavMeshAgent.
   void attach(NavMeshAgent& agent);
