@@ -14,6 +14,7 @@ namespace {
 // Far past the tiles the game builds (a few hundred polygons each), well inside memory.
 constexpr int kMaxCount = 1 << 16;
 constexpr int kMaxTiles = 1 << 14;
+constexpr float kMaxCoordinate = 1e6f;
 
 std::size_t aligned(std::size_t bytes) { return (bytes + 3) & ~std::size_t{3}; }
 
@@ -37,8 +38,10 @@ std::size_t layoutSize(const dtMeshHeader& h) {
 // The parts of a tile, at Detour's offsets.
 struct TileParts {
   const dtMeshHeader* header;
+  const float* verts;
   const dtPoly* polys;
   const dtPolyDetail* details;
+  const float* detailVerts;
   const unsigned char* detailTris;
   const dtBVNode* nodes;
   const dtOffMeshConnection* offMesh;
@@ -47,10 +50,13 @@ struct TileParts {
 TileParts parts(const unsigned char* data, const dtMeshHeader& h) {
   auto n = [](int count) { return static_cast<std::size_t>(count); };
   const unsigned char* at = data + aligned(sizeof(dtMeshHeader)) + aligned(sizeof(float) * 3 * n(h.vertCount));
-  TileParts p{&h, reinterpret_cast<const dtPoly*>(at), nullptr, nullptr, nullptr, nullptr};
+  TileParts p{&h, reinterpret_cast<const float*>(data + aligned(sizeof(dtMeshHeader))),
+              reinterpret_cast<const dtPoly*>(at), nullptr, nullptr, nullptr, nullptr, nullptr};
   at += aligned(sizeof(dtPoly) * n(h.polyCount)) + aligned(sizeof(dtLink) * n(h.maxLinkCount));
   p.details = reinterpret_cast<const dtPolyDetail*>(at);
-  at += aligned(sizeof(dtPolyDetail) * n(h.detailMeshCount)) + aligned(sizeof(float) * 3 * n(h.detailVertCount));
+  at += aligned(sizeof(dtPolyDetail) * n(h.detailMeshCount));
+  p.detailVerts = reinterpret_cast<const float*>(at);
+  at += aligned(sizeof(float) * 3 * n(h.detailVertCount));
   p.detailTris = at;
   at += aligned(4 * n(h.detailTriCount));
   p.nodes = reinterpret_cast<const dtBVNode*>(at);
@@ -76,6 +82,23 @@ std::string invalidPolys(const TileParts& p) {
   return {};
 }
 
+// Detour finds the nearest point of a polygon on its detail triangles' edges and reads
+// the edge it found without a check: a ground polygon needs real triangles with an
+// edge on its boundary.
+std::string invalidDetailTriangles(const TileParts& p, int poly) {
+  const dtPolyDetail& d = p.details[poly];
+  if (p.polys[poly].getType() == DT_POLYTYPE_GROUND && d.triCount == 0) return "a polygon without triangles";
+  bool boundary = p.polys[poly].getType() != DT_POLYTYPE_GROUND;
+  for (unsigned t = 0; t < d.triCount; ++t) {
+    const unsigned char* tri = p.detailTris + (d.triBase + t) * 4;
+    for (int k = 0; k < 3; ++k)
+      if (tri[k] >= p.polys[poly].vertCount + d.vertCount) return "a detail triangle out of range";
+    if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2]) return "a detail triangle of fewer than three corners";
+    boundary |= (tri[3] & 0x15) != 0;  // DT_DETAIL_EDGE_BOUNDARY on any of the three edges
+  }
+  return boundary ? "" : "a polygon with no boundary edge";
+}
+
 std::string invalidDetail(const TileParts& p) {
   const dtMeshHeader& h = *p.header;
   for (int i = 0; i < h.detailMeshCount && i < h.polyCount; ++i) {
@@ -83,12 +106,16 @@ std::string invalidDetail(const TileParts& p) {
     if (std::uint64_t{d.vertBase} + d.vertCount > static_cast<std::uint64_t>(h.detailVertCount) ||
         std::uint64_t{d.triBase} + d.triCount > static_cast<std::uint64_t>(h.detailTriCount))
       return "a detail mesh out of range";
-    for (unsigned t = 0; t < d.triCount; ++t)
-      for (int k = 0; k < 3; ++k)
-        if (p.detailTris[(d.triBase + t) * 4 + k] >= p.polys[i].vertCount + d.vertCount)
-          return "a detail triangle out of range";
+    if (std::string problem = invalidDetailTriangles(p, i); !problem.empty()) return problem;
   }
   return {};
+}
+
+// Far past any map, and small enough that squared distances stay finite floats.
+bool placesInRange(const float* xyz, int count) {
+  for (int i = 0; i < count * 3; ++i)
+    if (!(std::fabs(xyz[i]) <= kMaxCoordinate)) return false;
+  return true;
 }
 
 std::string invalidLinksAndNodes(const TileParts& p) {
@@ -132,6 +159,8 @@ std::string invalidTile(const unsigned char* data, std::size_t size, const dtNav
   if (layoutSize(h) > size) return "shorter than its counts say";
   if (!finiteBounds(h)) return "bounds not finite";
   const TileParts p = parts(data, h);
+  if (!placesInRange(p.verts, h.vertCount) || !placesInRange(p.detailVerts, h.detailVertCount))
+    return "a corner not finite or beyond 1000000 units";
   std::string problem = invalidPolys(p);
   if (problem.empty()) problem = invalidDetail(p);
   if (problem.empty()) problem = invalidLinksAndNodes(p);
