@@ -39,10 +39,14 @@ echo "== desktop-file-validate =="
 desktop-file-validate "$unpacked"/usr/share/applications/*.desktop
 
 echo "== two builds in different folders =="
+# From a copy of the last commit, so that work going on in the tree cannot change the
+# sources between the two builds.
+source=$(mktemp -d /tmp/dustline-repro-src.XXXXXX)
 one=$(mktemp -d /tmp/dustline-repro-a.XXXXXX) two=$(mktemp -d /tmp/dustline-repro-bb.XXXXXX)
-trap 'rm -rf "$unpacked" "$one" "$two"' EXIT
+trap 'rm -rf "$unpacked" "$source" "$one" "$two"' EXIT
+git archive HEAD | tar -x -C "$source"
 for dir in "$one" "$two"; do
-  CCACHE_DISABLE=1 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUSTLINE_WERROR=ON \
+  CCACHE_DISABLE=1 cmake -S "$source" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUSTLINE_WERROR=ON \
     -DDUSTLINE_BENCH=OFF >/dev/null
   CCACHE_DISABLE=1 cmake --build "$dir" -j "$(nproc)" --target dustline >/dev/null
 done
