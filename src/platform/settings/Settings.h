@@ -54,6 +54,8 @@ struct Settings {
   static const Settings& current();
   /// Writes them to the current engine's store, from where they apply.
   static void save(const Settings& settings);
+  /// Whether the player (or a measurement) has given the render quality yet.
+  static bool qualityChosen(Store& store);
 
   /// The names the settings panel gives its rows: "masterVolume", "windowSize", ...
   static std::vector<std::string> names();
