@@ -10,6 +10,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/SceneLoader.h"
 #include "platform/Store.h"
 #include "platform/audio/AudioSource.h"
@@ -143,12 +144,13 @@ void GameWindow::holdFrameCap(Clock::time_point frameBegan) const {
   if (cap > 0) std::this_thread::sleep_until(frameBegan + std::chrono::duration<double>(1.0 / cap));
 }
 
-// A minimised window draws nothing and ticks ten times a second; the pause and the
-// menus, where nothing in the world needs a smooth picture, thirty.
+// A minimised window draws nothing and ticks five times a second; the pause, where
+// the world stands still, fifteen (a software renderer still draws the whole world
+// each time); the menus, only the interface, twenty.
 int GameWindow::idleCap() const {
-  if (minimised()) return 10;
-  bool paused = engine_.timeScale() < 0.01f;
-  return paused || world_.cameras.empty() ? 30 : 0;
+  if (minimised()) return 5;
+  if (engine_.timeScale() < 0.01f) return 15;
+  return world_.cameras.empty() ? 20 : 0;
 }
 
 bool GameWindow::minimised() const { return window_.minimised(); }
@@ -158,6 +160,9 @@ void GameWindow::measureQuality() {
   if (!probe_.measuring() || world_.cameras.empty()) return;
   std::optional<Quality> picked = probe_.add(renderSeconds_);
   if (!probe_.measuring() && picked) {
+    Log::write(std::string("Picked the ") + kQualityNames[static_cast<size_t>(*picked)] +
+               " quality: drawing the world took " + std::to_string(static_cast<int>(probe_.median() * 1000)) +
+               " ms a frame");
     Settings chosen = Settings::current();
     chosen.quality = *picked;
     Settings::save(chosen);  // applied on the next frame, as the player's own choice would be

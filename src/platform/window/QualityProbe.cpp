@@ -13,10 +13,10 @@ std::optional<Quality> QualityProbe::add(double seconds) {
   times_.push_back(seconds);
   if (static_cast<int>(times_.size()) < kMeasuredFrames) return std::nullopt;
   std::nth_element(times_.begin(), times_.begin() + kMeasuredFrames / 2, times_.end());
-  double median = times_[kMeasuredFrames / 2];
+  median_ = times_[kMeasuredFrames / 2];
   frames_ = 0;
   times_.clear();
-  if (median <= kBudget || quality_ == Quality::Low) {
+  if (median_ <= kBudget || quality_ == Quality::Low) {
     measuring_ = false;
     return quality_;
   }

@@ -28,11 +28,14 @@ class QualityProbe {
   /// One frame of the world drawn at quality() took `seconds` to draw. Returns
   /// the quality picked once the measurement is over, and nothing before.
   std::optional<Quality> add(double seconds);
+  /// The median frame of the last step measured, in seconds.
+  double median() const { return median_; }
 
  private:
   bool measuring_;
   Quality quality_ = Quality::High;
   int frames_ = 0;
+  double median_ = 0;
   std::vector<double> times_;
 };
 
