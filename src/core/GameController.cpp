@@ -327,24 +327,32 @@ void GameController::NextLevelBtn() {
   PlayClickSound();
   dl::Log::write("level comeplet");
   Keys::showLevelSelection.set(1);
-  dl::Engine::current().loadScene(0);
+  LeaveLevel(0);
 }
 
 void GameController::Restart() {
   PlayClickSound();
-  dl::Engine::current().reloadScene();
+  LeaveLevel(-1);
 }
 
 void GameController::ReplayBtn() {
   PlayClickSound();
   SaveData();
-  dl::Engine::current().reloadScene();
+  LeaveLevel(-1);
 }
 
 void GameController::HomeBtn() {
   PlayClickSound();
   SaveData();
-  dl::Engine::current().loadScene(0);
+  LeaveLevel(0);
+}
+
+// The pause's time scale would outlive the scene and start the next one dark and
+// frozen, its waits a thousand times as long: every way out plays at normal time.
+void GameController::LeaveLevel(int scene) {
+  dl::Time::setTimeScale(1);
+  if (scene < 0) dl::Engine::current().reloadScene();
+  else dl::Engine::current().loadScene(scene);
 }
 
 // Paused game time still creeps on, a thousand times slower.
@@ -954,6 +962,7 @@ void GameController::ReplayTween(dl::Object& object) {
 DL_COMPONENT(GameController) {
   cls.field("playerTotalCash", &GameController::playerTotalCash)
       .field("timerIsRunning", &GameController::timerIsRunning)
+      .field("timeRemaining", &GameController::timeRemaining)
       .field("isGameOver", &GameController::isGameOver)
       .field("isPlayerInCar", &GameController::isPlayerInCar)
       .field("isPlayerHaveWeapon", &GameController::isPlayerHaveWeapon)

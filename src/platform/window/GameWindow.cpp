@@ -115,6 +115,7 @@ double GameWindow::playFor(double seconds) {
 void GameWindow::liveFrame() {
   Clock::time_point began = Clock::now();
   float wall = clock_.step();
+  controls_.setFocused(gamepad_.focused());
   pumpEvents();
   if (closed_) return;
   controls_.beforeFrame();
@@ -151,10 +152,33 @@ int GameWindow::playScript() {
 
 void GameWindow::scriptFrame() {
   pumpEvents();
+  controls_.followPanels();
   audio_.update(listener());
   if (closed_) return;  // the script goes on unseen
   present();
   recordFrame();
+}
+
+void GameWindow::mouseClick(Point2 point) {
+  float perCanvas = static_cast<float>(window_.pointWidth()) / UiLayout::canvasSize().x;
+  SDL_Event e{};
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = static_cast<int>(point.x * perCanvas);
+  e.button.y = static_cast<int>(point.y * perCanvas);
+  e.type = SDL_MOUSEBUTTONDOWN;
+  controls_.handle(e);
+  e.type = SDL_MOUSEBUTTONUP;
+  controls_.handle(e);
+}
+
+void GameWindow::keyPress(const std::string& name) {
+  SDL_Event e{};
+  e.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+  e.type = SDL_KEYDOWN;
+  controls_.handle(e);
+  e.type = SDL_KEYUP;
+  controls_.handle(e);
 }
 
 // The player hears from the camera that draws the world first: on foot or in the car.
