@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/FloatText.h"
+#include "core/FluidPace.h"
 #include "core/GaugePercent.h"
 #include "core/References.h"
 #include "core/SavedKeys.h"
@@ -498,16 +499,18 @@ void GameController::WriteFuelText() {
     setText(r->fuelTxt, "Fuel: " + std::to_string(GaugePercent(fill(r->gasolineFillImg))) + "%");
 }
 
-// Every step wait is shorter than a frame, so a held throttle takes one step a frame.
+// After the first wait a step falls due every 1/60 s of game time: a frame longer
+// than that takes every step it spans and a shorter one may take none, so a tank
+// lasts as long at any frame rate.
 dl::Routine GameController::DecreaseLevel(const FluidRules& fluid) {
   this->*fluid.running = true;
   co_await dl::WaitSeconds{fluid.firstWait};
+  FluidPace pace(dl::Time::time());
   for (;;) {
     dl::Image* gauge = gaugeOf(fluid);
     if (!gauge) co_return;
     if (gauge->fillAmount == 0) break;
-    gauge->setFillAmount(gauge->fillAmount - fluid.step);
-    if (&fluid == &kGasoline) WriteFuelText();
+    StepLevel(*gauge, fluid, pace.take(dl::Time::time()));
     co_await dl::WaitSeconds{fluid.stepWait};
     gauge = gaugeOf(fluid);
     if (gauge && static_cast<double>(gauge->fillAmount.value()) <= fluid.warnAt && isPlayerInCar)
@@ -538,6 +541,12 @@ void GameController::ControlFluids() {
   if (!isGasolineFillStart) gasolineRoutine = startRoutine(DecreaseGasolineLevel());
   if (!iscoolantFillStart) coolantRoutine = startRoutine(DecreaseCoolantLevel());
   if (!isenginOilFillStart) enginOilRoutine = startRoutine(DecreaseEngineOilLevel());
+}
+
+// A level that reaches 0 takes no further step: the next pass finds the tank empty.
+void GameController::StepLevel(dl::Image& gauge, const FluidRules& fluid, int steps) {
+  for (int i = 0; i < steps && gauge.fillAmount > 0; ++i) gauge.setFillAmount(gauge.fillAmount - fluid.step);
+  if (steps > 0 && &fluid == &kGasoline) WriteFuelText();
 }
 
 void GameController::StopFluid(const FluidRules& fluid) {

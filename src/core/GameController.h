@@ -135,6 +135,7 @@ class GameController : public Singleton<GameController> {
   void PlaceSectionAhead(int id);
   void ControlFluids();
   dl::Routine DecreaseLevel(const FluidRules& fluid);
+  void StepLevel(dl::Image& gauge, const FluidRules& fluid, int steps);
   void StopFluid(const FluidRules& fluid);
   void AddCash(int amount);
   void BuyFluidCan(int price, dl::Object* can);

@@ -35,6 +35,16 @@ TEST_F(FluidsTest, AHeldThrottleTakesOneStepAFrameOnceTheFirstWaitIsOver) {
   EXPECT_EQ(refs().fuelTxt->text, "Fuel: 99%");
 }
 
+// A frame of a tenth of a second spans six sixtieths: the routine takes all six.
+TEST_F(FluidsTest, ASlowFrameTakesEveryStepItSpans) {
+  car().throttle = 1;
+  runFrames(610);
+  float before = gasoline();
+  ASSERT_LT(before, 1.0f);
+  runFrames(1, 0.1f);
+  EXPECT_NEAR(before - gasoline(), 6 * 0.0002f, 1e-6f);
+}
+
 TEST_F(FluidsTest, AFrameWithoutThrottleStartsTheFirstWaitAgain) {
   car().throttle = 1;
   runFrames(540);
