@@ -31,14 +31,16 @@ struct Options {
   bool seeded = false;
   bool echoLog = false;
   std::string record;
+  std::string outputDir;
   dl::WindowOptions window;
 };
 
 // The log comes first, so that whatever the store meets on opening reaches the
-// terminal and the log file. A run on a memory store keeps no files at all.
+// terminal and the log file. A run on a memory store keeps no files at all; so does a
+// script (a replay a tester sent) unless --data-dir names the store it may write.
 std::unique_ptr<dl::Store> openStore(const Options& o) {
   dl::Log::setEcho(o.echoLog);
-  if (o.memoryStore) return std::make_unique<dl::MemoryStore>();
+  if (o.memoryStore || (!o.scenario.empty() && o.dataDir.empty())) return std::make_unique<dl::MemoryStore>();
   std::filesystem::path dir = o.dataDir.empty() ? dl::defaultDataDir() : std::filesystem::path(o.dataDir);
   dl::Log::openFile(dir / dl::kLogFileName);
   return dl::SqliteStore::open(dir / dl::kProgressStoreFileName);
@@ -66,7 +68,14 @@ int runHeadless(const Options& o) {
       }
     }
     dl::ScenarioRunner runner(engine, std::cout);
+    runner.setOutputDir(o.outputDir);
     int status = runner.run(o.scenario);
+    try {
+      if (recorder) recorder->finish();
+    } catch (const dl::RecordError& e) {
+      std::cerr << "Cannot record: " << e.what() << "\n";
+      status = status ? status : 1;
+    }
     recorder.reset();
     engine.quit();
     return status;
@@ -83,6 +92,7 @@ int runWindow(const Options& o) {
   window.sceneFile = o.sceneFile;
   window.scenario = o.scenario;
   window.record = o.record;
+  window.outputDir = o.outputDir;
   int status = 0;
   try {
     status = dl::GameWindow(engine, window).run();
@@ -115,7 +125,9 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   app.add_option("--record", o.record, "Write what is played as a scenario script that replays it");
   app.add_option("--scene-file", o.sceneFile, "Open this scene file instead of scene 0");
-  app.add_option("--data-dir", o.dataDir, "Folder of the saved progress");
+  app.add_option("--data-dir", o.dataDir, "Folder of the saved progress (a --scenario writes it only when given)");
+  app.add_option("--output-dir", o.outputDir, "Folder where a script's screenshots go (the working folder unless given)")
+      ->check(CLI::ExistingDirectory);
   app.add_flag("--memory-store", o.memoryStore, "Keep progress in memory only");
   app.add_option("--seed", o.seed, "Seed of the random numbers")->each([&](const std::string&) { o.seeded = true; });
   app.add_flag("--log", o.echoLog, "Print the game's log to stderr");
@@ -135,6 +147,10 @@ int main(int argc, char** argv) {
   if (!o.record.empty() && !o.scenario.empty() &&
       std::filesystem::weakly_canonical(o.record) == std::filesystem::weakly_canonical(o.scenario)) {
     std::cerr << "--record would write over the --scenario it plays\n";
+    return 2;
+  }
+  if (o.headless && !o.window.screenshot.empty()) {
+    std::cerr << "--screenshot needs a window: run without --headless\n";
     return 2;
   }
   if (o.seeded) dl::Random::seed(o.seed);

@@ -15,8 +15,13 @@ namespace {
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
-// Far larger than any scene the game ships (the largest is about 100 kB).
-constexpr size_t kMaxSceneFileBytes = size_t{64} << 20;
+// A scene and everything it includes, together: far more than any scene the game ships
+// (the largest is about 500 kB with its includes, 600 objects and 1,200 components), and
+// little enough that reading and building it stays within a few hundred megabytes.
+constexpr size_t kMaxSceneBytes = size_t{4} << 20;
+constexpr int kMaxSceneFiles = 64;
+constexpr size_t kMaxSceneObjects = 20'000;
+constexpr size_t kMaxSceneComponents = 50'000;
 
 // Values point into the parsed documents, which the builder keeps until it is done.
 struct PendingFields {
@@ -65,9 +70,17 @@ class Builder : public ReferenceResolver {
   const Model* model(const std::string& name) override { return resources_.model(name); }
 
   const json& parse(const fs::path& file) {
+    if (++filesRead_ > kMaxSceneFiles)
+      throw SceneError(file.string() + ": a scene reads at most " + std::to_string(kMaxSceneFiles) +
+                       " files with its includes");
     std::string error;
-    std::optional<std::string> text = readBoundedFile(file, kMaxSceneFileBytes, error);
-    if (!text) throw SceneError(file.string() + ": " + error);
+    std::optional<std::string> text = readBoundedFile(file, kMaxSceneBytes - bytesRead_, error);
+    if (!text)
+      throw SceneError(file.string() + ": " + error +
+                       (bytesRead_ ? " (what is left of the " + std::to_string(kMaxSceneBytes) +
+                                         " bytes a scene reads with its includes)"
+                                   : std::string()));
+    bytesRead_ += text->size();
     if (int line = lineNestedTooDeep(*text))
       throw SceneError(file.string() + ": nests deeper than " + std::to_string(kMaxJsonDepth) + " levels (line " +
                        std::to_string(line) + ")");
@@ -176,6 +189,8 @@ class Builder : public ReferenceResolver {
     std::string where = file + ": object " + path;
     for (auto& [key, _] : j.items())
       if (!kObjectKeys.count(key)) throw SceneError(where + ": unknown key \"" + key + "\"");
+    if (++objectsMade_ > kMaxSceneObjects)
+      throw SceneError(where + ": a scene makes at most " + std::to_string(kMaxSceneObjects) + " objects");
     auto o = std::make_unique<Object>(j["name"].get<std::string>());
     o->tag = get<std::string>(j, "tag", where, "Untagged");
     o->layer = integer(j, "layer", where, 0);
@@ -191,6 +206,9 @@ class Builder : public ReferenceResolver {
     std::string type = c["type"].get<std::string>();
     const ClassInfo* info = Reflection::find(type);
     if (!info || !info->create) throw SceneError(where + ", component " + type + ": unknown class");
+    if (++componentsMade_ > kMaxSceneComponents)
+      throw SceneError(where + ", component " + type + ": a scene makes at most " +
+                       std::to_string(kMaxSceneComponents) + " components");
     Component* comp = o.addComponent(info->create());
     if (c.contains("enabled")) comp->setEnabled(get<bool>(c, "enabled", where + ", component " + type, true));
     pending_.push_back({comp, info, &c, where + ", component " + type, true});
@@ -239,6 +257,10 @@ class Builder : public ReferenceResolver {
   std::vector<std::pair<const json*, std::string>> overrides_;
   std::vector<fs::path> open_;
   std::vector<std::unique_ptr<json>> docs_;
+  size_t bytesRead_ = 0;
+  int filesRead_ = 0;
+  size_t objectsMade_ = 0;
+  size_t componentsMade_ = 0;
 };
 
 // The assets folder for the game's scenes; the file's own folder for one from elsewhere.

@@ -4,10 +4,11 @@
 // object, or gives a value of the wrong type is refused with one SceneError that
 // names the file, the object, the component and the field.
 //
-// Bounded input: a file must be a regular file of at most 64 MB nesting at most 100
-// levels of JSON; numbers must be finite and fit their field; an include names a
-// file relative to the including one that stays inside the assets folder (or, for
-// a scene file from elsewhere, inside that file's folder).
+// Bounded input: a file must be a regular file nesting at most 100 levels of JSON; a
+// scene reads at most 4 MB and 64 files with all it includes, and makes at most
+// 20,000 objects and 50,000 components; numbers must be finite and fit their field; an
+// include names a file relative to the including one that stays inside the assets
+// folder (or, for a scene file from elsewhere, inside that file's folder).
 //
 // Scene file:
 //   { "include": ["part.json", ...],          files whose "objects" join this scene

@@ -28,7 +28,7 @@ void expectTurning(ScenarioContext& c, const std::vector<ScenarioToken>& a) {
   if (a.size() < 3 || a.size() > 4) throw ScenarioError("usage: expect-turning TARGET SECONDS DEGREES [DT]");
   Object& o = c.object(a[0].text);
   float dt = c.optionalDt(a, 3);
-  int frames = std::max(1, static_cast<int>(std::lround(c.number(a[1]) / dt)));
+  int frames = std::max(1, ScenarioContext::framesFor(c.seconds(a[1]), dt));
   float turned = 0;
   for (int i = 0; i < frames; ++i) {
     Quat before = o.localRotation();

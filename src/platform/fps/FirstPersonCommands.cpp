@@ -43,7 +43,7 @@ Vec3 aimPoint(const Object& o) {
 
 void input(ScenarioContext& c, const Args& a) {
   need(a, 2, "input AXIS VALUE");
-  Input::setAxis(a[0].text, c.number(a[1]));
+  Input::setAxis(a[0].text, c.inputAxis(a[0].text, a[1]));
 }
 
 void button(ScenarioContext&, const Args& a) {
@@ -81,11 +81,11 @@ void walkTo(ScenarioContext& c, const Args& a) {
   if (a.empty() || a.size() > 2) throw ScenarioError("usage: walk-to TARGET [SECONDS]");
   Object& target = c.object(a[0].text);
   const std::string limitText = a.size() > 1 ? a[1].text : "30";
-  const float limit = a.size() > 1 ? c.number(a[1]) : 30.0f;
+  const float limit = a.size() > 1 ? c.seconds(a[1]) : 30.0f;
   if (!(limit > 0)) throw ScenarioError("walk-to needs more than 0 s");
   FirstPersonController& walker = player(c);
   PathWalker path(walker, target);
-  const int frames = static_cast<int>(std::ceil(limit / c.defaultDt - 1e-4));
+  const int frames = ScenarioContext::framesFor(limit, c.defaultDt);
   for (int frame = 0;; ++frame) {
     const PathWalker::State state = path.steer();
     if (state == PathWalker::State::Arrived) return;
@@ -125,11 +125,11 @@ const bool registered = [] {
   ScenarioRunner::addCommand("walk-to", walkTo);
   ScenarioRunner::addCommand("throttle", [](ScenarioContext& c, const Args& a) {
     need(a, 1, "throttle VALUE");
-    car(c).throttle = c.number(a[0]);
+    car(c).throttle = c.axis(a[0]);
   });
   ScenarioRunner::addCommand("steer", [](ScenarioContext& c, const Args& a) {
     need(a, 1, "steer VALUE");
-    car(c).steer = c.number(a[0]);
+    car(c).steer = c.axis(a[0]);
   });
   return true;
 }();

@@ -579,6 +579,8 @@ void PhysicsSystem::attach(Collider& collider) {
   impl_->watch(collider.object(), &rec, 0);
 }
 
+size_t PhysicsSystem::colliderCount() const { return impl_->colliders.size(); }
+
 void PhysicsSystem::refresh(const Collider& collider) {
   if (auto it = impl_->colliders.find(&collider); it != impl_->colliders.end()) impl_->enqueue(it->second);
 }

@@ -42,6 +42,8 @@ class PhysicsSystem : public EngineSystem {
   /// Takes up the collider's fields (shape, trigger) at the next sync; moves of its
   /// object are taken up without being told.
   void refresh(const Collider& collider);
+  /// Colliders attached now.
+  size_t colliderCount() const;
 
  private:
   friend class Collider;

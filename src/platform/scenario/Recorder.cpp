@@ -103,15 +103,39 @@ std::string Recording::number(float value) {
   return ec == std::errc() ? std::string(text, end) : "0";
 }
 
-Recorder::Recorder(Engine& engine, const std::filesystem::path& file) : engine_(engine), out_(file, std::ios::binary) {
-  if (!out_) throw RecordError("cannot write " + file.string());
+namespace {
+// A regular file (or none yet) is written aside; a device or a pipe takes the bytes itself.
+std::filesystem::path writtenAt(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return file;
+  std::filesystem::path aside = file;
+  aside += ".part";
+  return aside;
+}
+}  // namespace
+
+Recorder::Recorder(Engine& engine, const std::filesystem::path& file)
+    : engine_(engine), file_(file), writing_(writtenAt(file)) {
   if (Recording::current_) throw RecordError("a recording is already going");
+  out_.open(writing_, std::ios::binary | std::ios::trunc);
+  if (!out_) throw RecordError("cannot write " + writing_.string());
   writeStart();
   Recording::current_ = this;
   engine_.setTickWatcher(this);
 }
 
 Recorder::~Recorder() {
+  try {
+    finish();
+  } catch (const RecordError& e) {
+    Log::error(std::string("The recording is not whole: ") + e.what());
+  }
+}
+
+void Recorder::finish() {
+  if (finished_) return;
+  finished_ = true;
   engine_.setTickWatcher(nullptr);
   Recording::current_ = nullptr;
   if (!frame_.empty() || pending_.count) writeFrame();
@@ -119,6 +143,12 @@ Recorder::~Recorder() {
   write(joined(feeds_) + joined(actions_));
   if (!full_) write(endState());
   write("# end of the recording\n");
+  out_.close();
+  if (failed_ || out_.fail()) throw RecordError("cannot write " + writing_.string() + " (is the disk full?)");
+  if (writing_ == file_) return;
+  std::error_code ec;
+  std::filesystem::rename(writing_, file_, ec);
+  if (ec) throw RecordError("cannot put " + writing_.string() + " in place of " + file_.string() + ": " + ec.message());
 }
 
 // The replay checks that it ends where the run ended: the player, the cars, the
@@ -252,6 +282,10 @@ void Recorder::write(const std::string& lines) {
   // Kept on disk as it goes: a run that ends in a crash still leaves its frames up to it.
   out_ << lines << std::flush;
   written_ += lines.size();
+  if (!out_ && !failed_) {
+    failed_ = true;
+    Log::error("Cannot write the recording " + writing_.string() + "; the rest of the run is not recorded");
+  }
 }
 
 }  // namespace dl

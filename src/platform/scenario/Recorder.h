@@ -9,7 +9,9 @@
 // Input is read where the game reads it, so the keyboard, the mouse, a pad and a script
 // are all recorded alike; a change is written once, on the frame it first counts for.
 // The file never grows past what the scenario parser reads: a recording that gets there
-// stops with a closing comment, and the replay plays up to that frame.
+// stops with a closing comment, and the replay plays up to that frame. It is written
+// aside (FILE.part) and renamed to FILE once whole, so a run cut short never leaves a
+// script that looks complete; a device or a pipe is written straight.
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -33,7 +35,7 @@ class Recorder : public TickWatcher {
  public:
   /// Starts writing; throws RecordError when the file cannot be made.
   Recorder(Engine& engine, const std::filesystem::path& file);
-  /// Writes what is still held back and closes the file.
+  /// Finishes the recording when finish() has not; a failure is only logged.
   ~Recorder() override;
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
@@ -45,6 +47,9 @@ class Recorder : public TickWatcher {
   void afterTick() override;
   /// The file reached its limit and takes no more.
   bool full() const { return full_; }
+  /// Writes what is still held back, closes the file and puts it in place; throws
+  /// RecordError when any of the recording could not be written. Only the first call counts.
+  void finish();
 
  private:
   friend class Recording;
@@ -72,7 +77,11 @@ class Recorder : public TickWatcher {
   std::vector<std::string> changes(const Controls& now) const;
 
   Engine& engine_;
+  std::filesystem::path file_;     // where the recording ends up
+  std::filesystem::path writing_;  // where it is written until then
   std::ofstream out_;
+  bool failed_ = false;
+  bool finished_ = false;
   size_t written_ = 0;
   bool full_ = false;
   bool inTick_ = false;

@@ -109,7 +109,8 @@ const bool registered = [] {
   });
   ScenarioRunner::addCommand("steps", [](ScenarioContext& c, const Args& a) {
     need(a, 1, 2, "steps N [DT]");
-    steps(c, c.integer(a[0]), c.optionalDt(a, 1));
+    float dt = c.optionalDt(a, 1);
+    steps(c, c.frameCount(a[0], dt), dt);
   });
   ScenarioRunner::addCommand("open-scene", openScene);
   ScenarioRunner::addCommand("memory-store", [](ScenarioContext& c, const Args& a) {

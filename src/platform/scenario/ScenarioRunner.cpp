@@ -15,6 +15,7 @@
 #include "platform/SceneLoader.h"
 #include "platform/Store.h"
 #include "platform/scenario/Recording.h"
+#include "platform/scenario/ScenarioParse.h"
 
 namespace dl {
 
@@ -22,24 +23,12 @@ namespace {
 
 using json = nlohmann::json;
 
-// Ten days of game time at 60 frames a second.
-constexpr int kMaxWaitFrames = 60 * 60 * 60 * 24 * 10;
-
 std::map<std::string, ScenarioCommand>& commands() {
   static std::map<std::string, ScenarioCommand> c;
   return c;
 }
 
-bool parseInt(const std::string& s, int& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
-}
-
-// Finite numbers only: "inf" and "nan" would carry on into positions and timers.
-bool parseFloat(const std::string& s, float& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size() && !s.empty() && std::isfinite(out);
-}
+using scenario::parseInt;
 
 // A field value from a token: JSON when it reads as JSON, else plain text.
 json jsonValue(const ScenarioToken& t) {
@@ -229,36 +218,6 @@ void ScenarioContext::runFrames(int count, float dt) {
   }
 }
 
-float ScenarioContext::number(const ScenarioToken& t) const {
-  float f;
-  if (!parseFloat(t.text, f)) throw ScenarioError("not a finite number: " + t.text);
-  return f;
-}
-
-int ScenarioContext::integer(const ScenarioToken& t) const {
-  int i;
-  if (!parseInt(t.text, i)) throw ScenarioError("not a whole number: " + t.text);
-  return i;
-}
-
-float ScenarioContext::optionalDt(const std::vector<ScenarioToken>& args, size_t index) const {
-  if (args.size() <= index) return defaultDt;
-  float dt = number(args[index]);
-  if (!(dt > 0)) throw ScenarioError("a frame must last more than 0 s");
-  return dt;
-}
-
-Value ScenarioContext::argument(const ScenarioToken& t) const {
-  if (t.quoted) return t.text;
-  int i;
-  float f;
-  if (parseInt(t.text, i)) return i;
-  if (parseFloat(t.text, f)) return f;
-  if (t.text == "true" || t.text == "false") return t.text == "true";
-  if (t.text.starts_with('/')) return &object(t.text);
-  return t.text;
-}
-
 void ScenarioContext::fail(const std::string& expected, const std::string& found) const {
   throw ScenarioFailure("expected " + expected + ", found " + found);
 }
@@ -309,11 +268,9 @@ void loadScene(ScenarioContext& c, const std::vector<ScenarioToken>& a) {
 
 void waitSeconds(ScenarioContext& c, const std::vector<ScenarioToken>& a) {
   need(a, 1, 2, "wait SECONDS [DT]");
-  float seconds = c.number(a[0]);
+  float seconds = c.seconds(a[0]);
   float dt = c.optionalDt(a, 1);
-  double frames = std::max(0.0, std::ceil(static_cast<double>(seconds) / dt - 1e-4));
-  if (frames > kMaxWaitFrames) throw ScenarioError("a wait of more than " + std::to_string(kMaxWaitFrames) + " frames");
-  c.runFrames(static_cast<int>(frames), dt);
+  c.runFrames(ScenarioContext::framesFor(seconds, dt), dt);
 }
 
 void call(ScenarioContext& c, const std::vector<ScenarioToken>& a) {
@@ -486,9 +443,13 @@ void dump(ScenarioContext& c, const std::vector<ScenarioToken>& a) {
 }
 
 const bool registered = [] {
-  ScenarioRunner::addCommand("seed", [](ScenarioContext& c, const std::vector<ScenarioToken>& a) {
+  ScenarioRunner::addCommand("seed", [](ScenarioContext&, const std::vector<ScenarioToken>& a) {
     need(a, 1, 1, "seed N");
-    Random::seed(static_cast<uint32_t>(c.integer(a[0])));
+    uint32_t seed = 0;  // any seed the game takes, as a recording writes it
+    auto [end, ec] = std::from_chars(a[0].text.data(), a[0].text.data() + a[0].text.size(), seed);
+    if (ec != std::errc() || end != a[0].text.data() + a[0].text.size())
+      throw ScenarioError("a seed is a whole number from 0 to 4294967295, not " + a[0].text);
+    Random::seed(seed);
   });
   ScenarioRunner::addCommand("store-clear", [](ScenarioContext& c, const std::vector<ScenarioToken>& a) {
     need(a, 0, 0, "store-clear");
@@ -508,7 +469,8 @@ const bool registered = [] {
   });
   ScenarioRunner::addCommand("frames", [](ScenarioContext& c, const std::vector<ScenarioToken>& a) {
     need(a, 1, 2, "frames N [DT]");
-    c.runFrames(c.integer(a[0]), c.optionalDt(a, 1));
+    float dt = c.optionalDt(a, 1);
+    c.runFrames(c.frameCount(a[0], dt), dt);
   });
   ScenarioRunner::addCommand("wait", waitSeconds);
   ScenarioRunner::addCommand("call", call);

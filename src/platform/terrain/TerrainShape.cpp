@@ -14,9 +14,8 @@ constexpr int kOctaves = 3;
 // range) × √2 (a diagonal).
 constexpr float kOctaveSteepness = 4.25f;
 
-std::uint32_t hash(std::int32_t x, std::int32_t z, std::uint32_t seed) {
-  std::uint32_t h = static_cast<std::uint32_t>(x) * 0x8da6b343u ^ static_cast<std::uint32_t>(z) * 0xd8163841u ^
-                    seed * 0xcb1ab31fu;
+std::uint32_t hash(std::uint32_t x, std::uint32_t z, std::uint32_t seed) {
+  std::uint32_t h = x * 0x8da6b343u ^ z * 0xd8163841u ^ seed * 0xcb1ab31fu;
   h ^= h >> 16;
   h *= 0x7feb352du;
   h ^= h >> 15;
@@ -26,15 +25,23 @@ std::uint32_t hash(std::int32_t x, std::int32_t z, std::uint32_t seed) {
 }
 
 // -1..1 at a lattice point.
-float lattice(std::int32_t x, std::int32_t z, std::uint32_t seed) {
+float lattice(std::uint32_t x, std::uint32_t z, std::uint32_t seed) {
   return static_cast<float>(hash(x, z, seed) >> 8) / static_cast<float>(1u << 23) - 1.0f;
 }
 
 float smooth(float t) { return t * t * (3 - 2 * t); }
 
+// A lattice coordinate, wrapped into the 32 bits the hash takes (as a cast to int32
+// did for the map's own sizes): a terrain far wider than any map repeats its noise
+// rather than overflow the cast.
+std::uint32_t latticeIndex(float floored) {
+  if (!std::isfinite(floored)) return 0;
+  return static_cast<std::uint32_t>(static_cast<std::int64_t>(std::fmod(static_cast<double>(floored), 4294967296.0)));
+}
+
 float valueNoise(float x, float z, std::uint32_t seed) {
   float fx = std::floor(x), fz = std::floor(z);
-  auto ix = static_cast<std::int32_t>(fx), iz = static_cast<std::int32_t>(fz);
+  std::uint32_t ix = latticeIndex(fx), iz = latticeIndex(fz);
   float sx = smooth(x - fx), sz = smooth(z - fz);
   float near = lattice(ix, iz, seed) + (lattice(ix + 1, iz, seed) - lattice(ix, iz, seed)) * sx;
   float far = lattice(ix, iz + 1, seed) + (lattice(ix + 1, iz + 1, seed) - lattice(ix, iz + 1, seed)) * sx;

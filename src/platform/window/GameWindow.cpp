@@ -145,6 +145,7 @@ int GameWindow::playScript() {
     if (alive.lock()) scriptFrame();
   });
   ScenarioRunner runner(engine_, std::cout);
+  runner.setOutputDir(options_.outputDir);
   int status = runner.run(options_.scenario);
   for (int frame = 0; status == 0 && frame < options_.frames; ++frame) engine_.tick(kFixedFrame);
   return status;
@@ -299,6 +300,12 @@ Frame GameWindow::capture() {
 int GameWindow::finish(int status) {
   if (!options_.screenshot.empty() && !capture().writePng(options_.screenshot)) {
     std::cerr << "Cannot write " << options_.screenshot.string() << "\n";
+    status = status ? status : 1;
+  }
+  try {
+    if (recorder_) recorder_->finish();
+  } catch (const RecordError& e) {
+    std::cerr << "Cannot record: " << e.what() << "\n";
     status = status ? status : 1;
   }
   if (options_.stats) std::cout << stats_.summary() << "\n";

@@ -47,6 +47,7 @@ struct WindowOptions {
   std::optional<WindowSize> size;    ///< Instead of the setting's window size.
   bool fullScreen = false;           ///< Fills the desktop, whatever the setting (F11 switches).
   std::filesystem::path record;      ///< Where the run is recorded as a scenario script; empty for none.
+  std::filesystem::path outputDir;   ///< Where the script's screenshots go; the working folder when empty.
 };
 
 class GameWindow : public Screen {

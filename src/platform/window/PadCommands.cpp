@@ -100,7 +100,7 @@ void unplug(ScenarioContext&, const Args& a) {
 }
 
 Sint16 axisValue(ScenarioContext& c, const ScenarioToken& t) {
-  float v = std::clamp(c.number(t), -1.0f, 1.0f);
+  float v = c.axis(t);
   return static_cast<Sint16>(std::lround(v * 32767));
 }
 
@@ -121,7 +121,8 @@ void pullTrigger(ScenarioContext& c, const Args& a) {
   need(a, 2, 2, "pad-trigger left|right VALUE");
   plugged();
   // The pad reports a trigger over its axis's whole range, let go at the bottom of it.
-  float pulled = std::clamp(c.number(a[1]), 0.0f, 1.0f);
+  float pulled = c.axis(a[1]);
+  if (pulled < 0) throw ScenarioError("a trigger is pulled from 0 to 1, not " + a[1].text);
   auto value = static_cast<Sint16>(std::lround(-32768.0 + pulled * 65535.0));
   setAxis(leftOrRight(a[0]) ? SDL_CONTROLLER_AXIS_TRIGGERLEFT : SDL_CONTROLLER_AXIS_TRIGGERRIGHT, value);
 }

@@ -113,11 +113,10 @@ void expectCarOnTheGround(ScenarioContext& c, const Object& car, float seconds) 
 
 void steerToward(ScenarioContext& c, const Args& a) {
   if (a.size() < 2) throw ScenarioError("usage: steer-toward SECONDS TARGET...");
-  float seconds = c.number(a[0]);
-  if (!(seconds >= 0)) throw ScenarioError("a drive lasts zero seconds or more, not " + a[0].text);
+  float seconds = c.seconds(a[0]);
   std::vector<Object*> targets;
   for (size_t i = 1; i < a.size(); ++i) targets.push_back(&c.object(a[i].text));
-  int frames = static_cast<int>(std::ceil(seconds / c.defaultDt));
+  int frames = ScenarioContext::framesFor(seconds, c.defaultDt);
   for (int i = 0; i < frames; ++i) {
     VehicleController& car = activeCar(c);
     car.steer = std::clamp(kSteerGain * headingError(car.object(), targets), -1.0f, 1.0f);
@@ -192,9 +191,8 @@ void randomAct(ScenarioContext& c) {
 
 void randomInput(ScenarioContext& c, const Args& a) {
   if (a.size() != 1) throw ScenarioError("usage: random-input SECONDS");
-  float seconds = c.number(a[0]);
-  if (!(seconds >= 0)) throw ScenarioError("a run lasts zero seconds or more, not " + a[0].text);
-  int frames = static_cast<int>(std::ceil(seconds / c.defaultDt));
+  float seconds = c.seconds(a[0]);
+  int frames = ScenarioContext::framesFor(seconds, c.defaultDt);
   int nextAct = 0;
   for (int i = 0; i < frames; ++i) {
     if (i >= nextAct) {

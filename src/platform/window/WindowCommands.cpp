@@ -148,8 +148,11 @@ void measureBrightness(ScenarioContext& c, const Args& a) {
   need(a, 5, 5, "measure-brightness NAME LEFT TOP RIGHT BOTTOM");
   Frame f = capture("measure-brightness");
   float scale = static_cast<float>(f.width) / UiLayout::canvasSize().x;
-  auto px = [&](const ScenarioToken& t) { return static_cast<int>(c.number(t) * scale); };
-  int left = px(a[1]), top = px(a[2]), right = px(a[3]), bottom = px(a[4]);
+  // Within the frame before the cast: a region past its edges reads up to them.
+  auto px = [&](const ScenarioToken& t, int size) {
+    return static_cast<int>(std::clamp(c.number(t) * scale, 0.0f, static_cast<float>(size)));
+  };
+  int left = px(a[1], f.width), top = px(a[2], f.height), right = px(a[3], f.width), bottom = px(a[4], f.height);
   if (right <= left || bottom <= top) throw ScenarioError("the region is empty");
   double sum = 0;
   int count = 0;
@@ -180,7 +183,8 @@ void expectBrighter(ScenarioContext& c, const Args& a) {
 
 void screenshot(ScenarioContext& c, const Args& a) {
   need(a, 1, 1, "screenshot FILE");
-  if (!capture("screenshot").writePng(a[0].text)) throw ScenarioError("cannot write " + a[0].text);
+  const std::filesystem::path file = c.outputFile(a[0]);
+  if (!capture("screenshot").writePng(file)) throw ScenarioError("cannot write " + file.string());
   c.out << "screenshot " << a[0].text << "\n";
 }
 
@@ -202,7 +206,7 @@ double playHeadless(Engine& engine, double seconds) {
 // to the longest step, so a slow machine takes longer but still gets there).
 void waitReal(ScenarioContext& c, const Args& a) {
   need(a, 1, 1, "wait-real SECONDS");
-  double seconds = c.number(a[0]);
+  double seconds = c.seconds(a[0]);
   Screen* screen = Screen::current();
   double played = screen ? screen->playFor(seconds) : playHeadless(c.engine, seconds);
   if (played < seconds * 0.99)
