@@ -1,6 +1,7 @@
 #include "core/GameController.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/FloatText.h"
 #include "core/FluidPace.h"
@@ -580,6 +581,7 @@ void GameController::GetCashOnTap() { AddCash(1); }
 
 void GameController::GetHundredCash() {
   PlayClickSound();
+  adAnswerAwaited_ = true;
   dl::Ref<GameController> self(this);
   AdsManager::SharedInstance()->ShowRewardedVideo([self](bool isReward) {
     if (self) self->GiveCash(isReward);
@@ -587,9 +589,11 @@ void GameController::GetHundredCash() {
 }
 
 void GameController::GiveCash(bool isRewarded) {
+  bool answersPress = std::exchange(adAnswerAwaited_, false);
   if (!isRewarded) {
     dl::Log::write("Not Rewarded");
-    SetHelperText("No ad to watch right now, so no free cash");
+    // The ad service answers again on each of its reloads: the player hears once per press.
+    if (answersPress) SetHelperText("No ad to watch right now, so no free cash");
     return;
   }
   dl::Log::write("User Rewarded");

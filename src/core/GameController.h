@@ -160,5 +160,6 @@ class GameController : public Singleton<GameController> {
   class KitHost;
   std::unique_ptr<KitHost> kitHost_;
   bool isGameStarted = false;
+  bool adAnswerAwaited_ = false;  // a press of "Watch ad" waits for the ad service's answer
   bool isHeadLightOn = false;
 };

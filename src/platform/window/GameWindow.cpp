@@ -16,6 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/ui/ControlVisibility.h"
+#include "platform/window/HighlightOutline.h"
 #include "platform/window/Pointer.h"
 #include "platform/window/UiLayout.h"
 
@@ -278,6 +279,9 @@ void GameWindow::render() {
   state.scale = static_cast<float>(width) / UiLayout::canvasSize().x;
   fonts_.fitScale(state.scale);
   window_.beginInterface();
+  if (!world_.cameras.empty())
+    HighlightOutline::draw(*ImGui::GetBackgroundDrawList(), engine_, world_.cameras.front(), width, height,
+                           engine_.unscaledTime());
   state.world = &world_;
   if (!scripted_ && !controls_.pointerCaptured()) state.hovered = UiLayout::hitTest(controls_.pointer()).handler;
   if (Component* focused = gamepad_.focused()) state.hovered = focused;
