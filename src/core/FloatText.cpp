@@ -27,7 +27,10 @@ Digits shortestDigits(float magnitude) {
 
 std::string scientific(const Digits& d) {
   std::string out = d.digits.substr(0, 1);
-  if (d.digits.size() > 1) out += "." + d.digits.substr(1);
+  if (d.digits.size() > 1) {  // in two steps: GCC 12 warns falsely of overlap on "." + s
+    out += '.';
+    out += d.digits.substr(1);
+  }
   int e = std::abs(d.exponent);
   return out + (d.exponent < 0 ? "E-" : "E+") + (e < 10 ? "0" : "") + std::to_string(e);
 }

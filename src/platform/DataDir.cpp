@@ -1,7 +1,10 @@
 #include "platform/DataDir.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 
@@ -33,6 +36,18 @@ std::filesystem::path defaultDataDir() {
 }
 
 std::filesystem::path defaultCacheDir() { return baseDir("XDG_CACHE_HOME", ".cache") / kAppDirName; }
+
+bool makePrivateFolders(const std::filesystem::path& dir, std::error_code& ec) {
+  ec.clear();
+  if (dir.empty() || std::filesystem::is_directory(dir, ec)) return !ec;
+  if (dir.has_parent_path() && dir.parent_path() != dir && !makePrivateFolders(dir.parent_path(), ec)) return false;
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    ec.assign(errno, std::generic_category());
+    return false;
+  }
+  if (!std::filesystem::is_directory(dir, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
+  return !ec;
+}
 
 std::filesystem::path defaultProgressStorePath() {
   return defaultDataDir() / kProgressStoreFileName;

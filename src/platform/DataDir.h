@@ -1,6 +1,7 @@
 #pragma once
 // Where the game keeps its files on this machine, after the XDG base directories.
 #include <filesystem>
+#include <system_error>
 
 namespace dl {
 
@@ -15,6 +16,9 @@ std::filesystem::path defaultDataDir();
 /// $XDG_CACHE_HOME/dustline when XDG_CACHE_HOME is set and absolute, else
 /// $HOME/.cache/dustline. Not created here.
 std::filesystem::path defaultCacheDir();
+/// Creates `dir` and the folders above it that are missing, each readable only by
+/// the player (0700): saves and logs are nobody else's business.
+bool makePrivateFolders(const std::filesystem::path& dir, std::error_code& ec);
 /// defaultDataDir() / kProgressStoreFileName.
 std::filesystem::path defaultProgressStorePath();
 /// Where an installed game keeps its assets: EXE/../../share/games/dustline/assets (so

@@ -1,26 +1,26 @@
 #include "platform/SqliteStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
-#include <stdlib.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
-#include <cstring>
-#include <ctime>
-#include <fstream>
-#include <initializer_list>
-#include <iterator>
 #include <optional>
+#include <set>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
+#include "platform/DataDir.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
-#include "platform/SqliteStoreWal.h"
+#include "platform/StoreBackups.h"
+#include "platform/StoreRecovery.h"
+#include "platform/StoreSalvage.h"
 
 namespace dl {
 
@@ -43,6 +43,8 @@ constexpr const char* kFloat = "float";
 constexpr const char* kText = "text";
 // Long enough for a second game window to finish a write, short enough not to hang.
 constexpr int kBusyTimeoutMs = 2000;
+
+bool writable(const fs::path& file) { return faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0; }
 
 struct CloseDb {
   void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -124,9 +126,15 @@ std::optional<Failure> ensureSchema(sqlite3* db) {
 // WAL lets a write commit with one append instead of rewriting the file, and a
 // reader never blocks it. NORMAL sync in WAL mode survives any crash of the game;
 // only a power cut can take back the last writes, and never corrupts the file.
-std::optional<Failure> configure(sqlite3* db) {
+std::optional<Failure> configure(sqlite3* db, const fs::path& file) {
   // SQLite quietly opens a write-protected file read-only; every save would fail.
-  if (sqlite3_db_readonly(db, "main") == 1) return Failure{false, "the file is read-only", SQLITE_READONLY};
+  // A file this game may write that SQLite still takes as read-only has a damaged
+  // header (its format version bytes), and is saved like any damaged file.
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    if (writable(file))
+      return Failure{true, "its header marks it for a newer game", SQLITE_CORRUPT};
+    return Failure{false, "the file is read-only", SQLITE_READONLY};
+  }
   auto mode = queryText(db, "PRAGMA journal_mode = WAL");
   if (!mode) return failure(db, "cannot switch to WAL");
   // A -wal cut back to what it holds after each restart leaves no stale frames behind.
@@ -164,66 +172,9 @@ Attempt openFile(const fs::path& file) {
   Attempt attempt = prepareStatements(std::move(db));
   auto* opened = std::get_if<Opened>(&attempt);
   if (!opened) return attempt;
-  if (auto why = configure(opened->db.get())) return *why;
+  if (auto why = configure(opened->db.get(), file)) return *why;
   sqlite3_db_config(opened->db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return attempt;
-}
-
-std::string utcStamp() {
-  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-  return text;
-}
-
-fs::path withSuffix(const fs::path& file, const std::string& suffix) {
-  return fs::path(file.string() + suffix);
-}
-
-// A name we cannot even inspect counts as free: the rename onto it fails and says why.
-bool taken(const fs::path& file) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(file, ec));
-}
-
-// "<base>", else "<base>-2", "-3" ...: the first name that no earlier move has
-// used, for the file and for each of the side files that go with it.
-fs::path freeName(const std::string& base, std::initializer_list<const char*> sides) {
-  auto used = [&](const fs::path& candidate) {
-    if (taken(candidate)) return true;
-    for (const char* side : sides)
-      if (taken(withSuffix(candidate, side))) return true;
-    return false;
-  };
-  fs::path candidate = base;
-  for (int n = 2; used(candidate); ++n) candidate = base + "-" + std::to_string(n);
-  return candidate;
-}
-
-// Moves the file, then its side files, so SQLite can still read the copy whole.
-fs::path moveAside(const fs::path& file, std::error_code& ec) {
-  fs::path aside = freeName(file.string() + ".damaged-" + utcStamp(), {"-wal", "-shm"});
-  fs::rename(file, aside, ec);
-  for (const char* side : {"-wal", "-shm"}) {
-    if (!ec && taken(withSuffix(file, side))) {
-      fs::rename(withSuffix(file, side), withSuffix(aside, side), ec);
-    }
-  }
-  return aside;
-}
-
-std::optional<std::string> readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::optional<int64_t> queryInt(sqlite3* db, const char* sql, int column = 0) {
-  StmtPtr stmt = prepare(db, sql);
-  if (!stmt || sqlite3_step(stmt.get()) != SQLITE_ROW) return std::nullopt;
-  return sqlite3_column_int64(stmt.get(), column);
 }
 
 // What the player is told of an error, without SQLite's words.
@@ -246,16 +197,30 @@ std::string plainReason(const std::error_code& folderTrouble) {
 
 std::string folderOf(const fs::path& file) { return file.parent_path().string(); }
 
-// A read-only folder (or disk) shows in SQLite's words only as a file it cannot open.
+// A read-only folder (or disk) shows in SQLite's words only as a file it cannot
+// open, and a full disk often only as an I/O error.
 std::string plainReason(const fs::path& file, int code) {
   fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
   if (access(folder.c_str(), W_OK) != 0 && errno == EROFS) return "the disk is read-only";
   if (access(folder.c_str(), W_OK) != 0) return "the folder is read-only";
+  struct statvfs disk {};
+  if (statvfs(folder.c_str(), &disk) == 0 && disk.f_bavail == 0) return "the disk is full";
   return plainReason(code);
 }
 
-// Every row of the progress table, into another store (the memory of a run that
-// cannot write to disk).
+
+void put(Store& into, const StoredEntry& row) {
+  std::visit(
+      [&](const auto& value) {
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, int>) into.setInt(row.key, value);
+        if constexpr (std::is_same_v<T, float>) into.setFloat(row.key, value);
+        if constexpr (std::is_same_v<T, std::string>) into.setString(row.key, value);
+      },
+      row.value);
+}
+
+// Every row of the progress table, into another store (the copy in memory).
 void copyRows(sqlite3* db, Store& into) {
   StmtPtr rows = prepare(db, "SELECT key, kind, value FROM progress");
   while (rows && sqlite3_step(rows.get()) == SQLITE_ROW) {
@@ -281,211 +246,212 @@ std::unique_ptr<Store> inMemory(const fs::path& file, const std::string& reason,
   return store;
 }
 
-// SQLite quietly drops the frames of a -wal it cannot verify. `logBefore` is the
-// -wal as it was before SQLite opened the store: when it held committed frames
-// beyond what SQLite could use (more than a torn last frame), it is kept beside
-// the store so that the lost progress can still be recovered by hand (unless
-// the store's folder cannot be written: then the loss is only told).
-void keepUnusableLog(sqlite3* db, const fs::path& file, const std::string& logBefore, Store& notices,
-                     bool canKeep = true) {
-  auto pageSize = queryInt(db, "PRAGMA page_size");
-  // The log's frame count as SQLite sees it; a passive checkpoint never waits.
-  auto usable = queryInt(db, "PRAGMA wal_checkpoint(PASSIVE)", 1);
-  if (!pageSize || !usable || *usable < 0) return;
-  WalContents held = readWalContents(logBefore, static_cast<int>(*pageSize));
-  const int64_t tornFrameAllowed = held.headerValid ? 1 : 0;
-  if (held.committedFrames <= *usable + tornFrameAllowed) return;
-  fs::path aside = freeName(file.string() + "-wal.damaged-" + utcStamp(), {});
-  bool kept = false;
-  if (canKeep) {
-    std::ofstream out(aside, std::ios::binary);
-    out << logBefore;
-    out.close();
-    kept = static_cast<bool>(out);
-  }
-  Log::warning("Progress store " + file.string() + ": its write-ahead log held " +
-               std::to_string(held.committedFrames) + " committed frames, of which " + std::to_string(*usable) +
-               " could be used; " + (kept ? "kept the log as " + aside.string() : "cannot keep a copy of it"));
-  notices.addNotice("Some of your latest progress could not be read back, so the game goes on from an earlier point." +
-                    (kept ? " The unreadable part was kept as " + aside.string() + "." : std::string()));
-}
-
-struct RemoveOnExit {
-  fs::path dir;
-  ~RemoveOnExit() {
-    std::error_code ec;
-    if (!dir.empty()) fs::remove_all(dir, ec);
-  }
+struct Readout {
+  size_t rows = 0;
+  bool whole = false;  // the progress table read through to its end
 };
 
-// SQLite cannot work where it may not write (its -shm index is written by every
-// reader, and opening with immutable=1 would hide the frames of a live -wal), so
-// the file and its -wal are copied to a private folder and read there.
-std::optional<std::string> readThroughCopy(const fs::path& file, Store& into) {
-  std::error_code ec;
-  fs::path temp = fs::temp_directory_path(ec);
-  std::string pattern = (temp / "dustline-progress-XXXXXX").string();
-  if (ec || !mkdtemp(pattern.data())) return "cannot make a private folder for a copy";
-  RemoveOnExit cleanup{pattern};
-  const fs::path copy = cleanup.dir / file.filename();
-  for (const char* side : {"", "-wal"}) {
-    if (taken(withSuffix(file, side))) fs::copy_file(withSuffix(file, side), withSuffix(copy, side), ec);
-    if (ec) return "cannot copy it: " + ec.message();
-  }
-  const std::optional<std::string> logBefore = readFile(withSuffix(copy, "-wal"));
-  Attempt attempt = openFile(copy);
-  if (auto* why = std::get_if<Failure>(&attempt)) return "its copy cannot be read: " + why->reason;
-  sqlite3* db = std::get<Opened>(attempt).db.get();
-  if (logBefore && !logBefore->empty()) keepUnusableLog(db, file, *logBefore, into, false);
-  copyRows(db, into);
-  return std::nullopt;
+// The files as found, read without SQLite touching them (it would write the -shm
+// and drop what it cannot verify), into `into`; the log's losses are told, not kept.
+Readout readFound(const fs::path& file, const FoundFiles& found, Store& into) {
+  const std::string image = found.image();
+  auto rows = tableRows(image);
+  Readout readout{0, rows.has_value()};
+  for (const StoredEntry& row : readout.whole ? *rows : salvageRows(image)) put(into, row), ++readout.rows;
+  if (LogLoss loss = StoreRecovery::logLoss(found, into); loss.frames > 0)
+    StoreRecovery::tellLogLoss(file, found, loss, into, false);
+  return readout;
 }
 
-std::unique_ptr<Store> readOnly(const fs::path& file, const Failure& why) {
+std::unique_ptr<Store> readOnly(const fs::path& file, const FoundFiles& found, const std::string& reason,
+                                const std::string& plain) {
   auto store = std::make_unique<MemoryStore>();
-  if (auto trouble = readThroughCopy(file, *store)) {
-    return inMemory(file, why.reason + "; " + *trouble, plainReason(file, why.code));
-  }
-  Log::warning("Progress store " + file.string() + " cannot be written (" + why.reason +
-               "); its progress was read from a copy, and changes are kept in memory and lost when the game quits.");
+  const Readout readout = readFound(file, found, *store);
+  if (readout.rows == 0 && !readout.whole) return inMemory(file, reason + "; nothing in it can be read", plain);
+  Log::warning("Progress store " + file.string() + " cannot be written (" + reason + "); its progress was read (" +
+               std::to_string(readout.rows) +
+               " values), and changes are kept in memory and lost when the game quits.");
   store->addNotice("Your saved progress in " + folderOf(file) + " was loaded, but it cannot be saved there (" +
-                   plainReason(file, why.code) + "). You can play on, but nothing from this run will be kept.");
+                   plain + "). You can play on, but nothing from this run will be kept." +
+                   (readout.whole ? "" : " Part of it is damaged: only " + std::to_string(readout.rows) +
+                                             " saved values could be read."));
   return store;
+}
+
+// Rows of a damaged file found the new store; what they lack comes from the newest
+// backup that reads, and the player learns how much came back from where.
+void restoreDamaged(Store& store, const fs::path& file, const fs::path& aside, const FoundFiles& found) {
+  const std::string image = found.image();
+  auto whole = tableRows(image);
+  const std::vector<StoredEntry> rows = whole ? *whole : salvageRows(image);
+  std::set<std::string> have;
+  for (const StoredEntry& row : rows) have.insert(row.key), put(store, row);
+  std::vector<std::string> fromBackup;
+  auto backup = whole ? std::nullopt : StoreBackups::newest(file);
+  for (const StoredEntry& row : backup ? backup->rows : std::vector<StoredEntry>{}) {
+    if (have.insert(row.key).second) put(store, row), fromBackup.push_back(row.key);
+  }
+  const std::string kept = " The damaged file was kept as " + aside.string() + ".";
+  Log::warning("Progress store " + file.string() + ": " + std::to_string(rows.size()) +
+               " values read back from the damaged file" +
+               (!fromBackup.empty() ? ", " + std::to_string(fromBackup.size()) + " from " + backup->from.string() + " (" +
+                             StoreRecovery::allKeys(fromBackup) + ")"
+                       : "") +
+               ".");
+  if (rows.empty() && fromBackup.empty()) {
+    store.addNotice("Your saved progress could not be read, so the game starts afresh. The old file was kept as " +
+                    aside.string() + ".");
+  } else if (whole) {
+    store.addNotice("Your saved progress was damaged, but all " + std::to_string(rows.size()) +
+                    " saved values were read back from it." + kept);
+  } else {
+    store.addNotice("Your saved progress was damaged. " + std::to_string(rows.size()) +
+                    " saved values were read back from it" +
+                    (fromBackup.empty() ? ""
+                                        : ", and " + std::to_string(fromBackup.size()) + " taken from the backup of " +
+                                              backup->madeAt + " (" + StoreRecovery::keyList(fromBackup) +
+                                              ": what changed in them since then is lost)") +
+                    "; anything else saved is lost." + kept);
+  }
+}
+
+// A file gone or emptied while no log holds it: the newest backup stands in.
+bool restoreMissing(Store& store, const fs::path& file) {
+  auto backup = StoreBackups::newest(file);
+  if (!backup) return false;
+  for (const StoredEntry& row : backup->rows) put(store, row);
+  Log::warning("Progress store " + file.string() + " was missing or empty; restored " +
+               std::to_string(backup->rows.size()) + " values from " + backup->from.string() + ".");
+  store.addNotice("Your saved progress was missing, so it was restored from the backup of " + backup->madeAt +
+                  ". Whatever was saved after that is lost.");
+  return true;
 }
 
 }  // namespace
 
+std::unique_ptr<Store> SqliteStore::readOnlyCopy(const fs::path& file) {
+  auto store = std::make_unique<MemoryStore>();
+  readFound(file, FoundFiles::read(file), *store);
+  return store;
+}
+
 std::unique_ptr<Store> SqliteStore::open(const fs::path& file) {
   std::error_code ec;
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  if (file.has_parent_path()) makePrivateFolders(file.parent_path(), ec);
   if (ec) return inMemory(file, "cannot create its folder: " + ec.message(), plainReason(ec));
-  // Taken before SQLite sees the -wal: opening may drop frames it cannot verify.
-  std::optional<std::string> logBefore = readFile(withSuffix(file, "-wal"));
+  // Read before SQLite sees them: opening may drop frames it cannot verify.
+  FoundFiles found = FoundFiles::read(file);
+  bool troubled = false;
+  if (found.onlyTheLogHoldsTheStore() && StoreRecovery::rebuildFromLog(file, found)) {
+    found = FoundFiles::read(file);
+    troubled = true;
+  }
+  // SQLite would open a write-protected file read-only, and make its side files.
+  if (found.main && !found.main->empty() && !writable(file))
+    return readOnly(file, found, "the file is read-only", plainReason(SQLITE_READONLY));
   Attempt attempt = openFile(file);
-  std::string damageNotice;
+  std::optional<fs::path> aside;
   if (auto* why = std::get_if<Failure>(&attempt); why && why->damaged) {
-    fs::path aside = moveAside(file, ec);
-    if (ec) {
-      return inMemory(file, why->reason + "; cannot move it aside: " + ec.message(),
-                      "the damaged file there cannot be moved aside");
-    }
+    aside = StoreRecovery::moveAside(file, ec);
+    if (ec) return readOnly(file, found, why->reason + "; cannot move it aside: " + ec.message(),
+                            "the damaged file there cannot be moved aside");
     Log::warning("Progress store " + file.string() + " is damaged (" + why->reason + "); moved it to " +
-                 aside.string() + " and started a fresh store.");
-    damageNotice = "Your saved progress could not be read, so the game starts afresh. The old file was kept as " +
-                   aside.string() + ".";
-    logBefore.reset();  // it went along with the damaged file
+                 aside->string() + " and started a fresh store.");
     attempt = openFile(file);
   }
   if (auto* why = std::get_if<Failure>(&attempt)) {
     // An empty file holds no progress: it is only what this failed opening created.
-    if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) > 0) return readOnly(file, *why);
+    if (found.main && !found.main->empty()) return readOnly(file, found, why->reason, plainReason(file, why->code));
     return inMemory(file, why->reason, plainReason(file, why->code));
   }
   auto& opened = std::get<Opened>(attempt);
-  std::unique_ptr<Store> store(new SqliteStore(file, opened.db.release(), opened.select.release(),
-                                               opened.upsert.release(), opened.clear.release()));
-  if (!damageNotice.empty()) store->addNotice(damageNotice);
-  if (logBefore && !logBefore->empty()) {
-    keepUnusableLog(static_cast<SqliteStore&>(*store).db_, file, *logBefore, *store);
+  auto* sqlite = new SqliteStore(file, opened.db.release(), opened.upsert.release(), opened.clear.release());
+  std::unique_ptr<Store> store(sqlite);
+  if (aside) {
+    restoreDamaged(*store, file, *aside, found);
+    troubled = true;
+  } else if (!found.main || found.main->empty()) {
+    troubled = restoreMissing(*store, file) || troubled;
+  } else if (LogLoss loss = StoreRecovery::logLoss(found, *store); loss.frames > 0) {
+    StoreRecovery::tellLogLoss(file, found, loss, *store, true);
+    troubled = true;
   }
+  // Only the files of a launch that found nothing wrong become a backup.
+  if (!troubled) StoreBackups::keep(sqlite->db_, file);
   return store;
 }
 
-SqliteStore::SqliteStore(fs::path file, sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* upsert,
-                         sqlite3_stmt* clear)
-    : file_(std::move(file)), db_(db), select_(select), upsert_(upsert), clear_(clear) {}
+SqliteStore::SqliteStore(fs::path file, sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* clear)
+    : file_(std::move(file)), db_(db), upsert_(upsert), clear_(clear) {
+  copyRows(db_, cache_);
+}
 
 SqliteStore::~SqliteStore() {
-  for (sqlite3_stmt* stmt : {select_, upsert_, clear_}) sqlite3_finalize(stmt);
+  for (sqlite3_stmt* stmt : {upsert_, clear_}) sqlite3_finalize(stmt);
   sqlite3_close(db_);
 }
 
-int SqliteStore::getInt(const std::string& key, int fallback) {
-  if (memory_) return memory_->getInt(key, fallback);
-  ResetOnExit reset{select_};
-  return seek(key, kInt) ? static_cast<int>(sqlite3_column_int64(select_, 0)) : fallback;
-}
+int SqliteStore::getInt(const std::string& key, int fallback) { return cache_.getInt(key, fallback); }
 
-float SqliteStore::getFloat(const std::string& key, float fallback) {
-  if (memory_) return memory_->getFloat(key, fallback);
-  ResetOnExit reset{select_};
-  if (!seek(key, kFloat)) return fallback;
-  return std::bit_cast<float>(static_cast<uint32_t>(sqlite3_column_int64(select_, 0)));
-}
+float SqliteStore::getFloat(const std::string& key, float fallback) { return cache_.getFloat(key, fallback); }
 
 std::string SqliteStore::getString(const std::string& key, const std::string& fallback) {
-  if (memory_) return memory_->getString(key, fallback);
-  ResetOnExit reset{select_};
-  if (!seek(key, kText)) return fallback;
-  auto text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
-  return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(select_, 0)));
+  return cache_.getString(key, fallback);
 }
 
 void SqliteStore::setInt(const std::string& key, int value) {
   changed();
-  if (!memory_) {
+  if (onDisk_) {
     ResetOnExit reset{upsert_};
     sqlite3_bind_int64(upsert_, 3, value);
-    if (write(key, kInt)) return;
+    write(key, kInt);
   }
-  memory_->setInt(key, value);
+  cache_.setInt(key, value);
 }
 
 void SqliteStore::setFloat(const std::string& key, float value) {
   changed();
-  if (!memory_) {
+  if (onDisk_) {
     ResetOnExit reset{upsert_};
     sqlite3_bind_int64(upsert_, 3, std::bit_cast<uint32_t>(value));
-    if (write(key, kFloat)) return;
+    write(key, kFloat);
   }
-  memory_->setFloat(key, value);
+  cache_.setFloat(key, value);
 }
 
 void SqliteStore::setString(const std::string& key, const std::string& value) {
   changed();
-  if (!memory_) {
+  if (onDisk_) {
     ResetOnExit reset{upsert_};
     sqlite3_bind_text(upsert_, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    if (write(key, kText)) return;
+    write(key, kText);
   }
-  memory_->setString(key, value);
+  cache_.setString(key, value);
 }
 
 void SqliteStore::clear() {
   changed();
-  if (!memory_) {
+  if (onDisk_) {
     ResetOnExit reset{clear_};
-    if (sqlite3_step(clear_) == SQLITE_DONE) return;
-    const int code = sqlite3_extended_errcode(db_);
-    report("clear");
-    sqlite3_reset(clear_);
-    keepInMemory(code);
+    if (sqlite3_step(clear_) != SQLITE_DONE) {
+      const int code = sqlite3_extended_errcode(db_);
+      report("clear");
+      sqlite3_reset(clear_);
+      keepInMemory(code);
+    }
   }
-  memory_->clear();
+  cache_.clear();
 }
 
-std::vector<StoredEntry> SqliteStore::entries() {
-  if (memory_) return memory_->entries();
-  MemoryStore rows;
-  copyRows(db_, rows);
-  return rows.entries();
-}
+std::vector<StoredEntry> SqliteStore::entries() { return cache_.entries(); }
 
 // Waiting for another game's reader would stall a scene change; the log is
 // folded in at a later save point instead.
 void SqliteStore::checkpoint() {
-  if (memory_) return;
+  if (!onDisk_) return;
   sqlite3_busy_timeout(db_, 0);
   sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-}
-
-bool SqliteStore::seek(const std::string& key, const char* kind) {
-  sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_text(select_, 2, kind, -1, SQLITE_STATIC);
-  int rc = sqlite3_step(select_);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) report("read \"" + key + "\" from");
-  return rc == SQLITE_ROW;
 }
 
 bool SqliteStore::write(const std::string& key, const char* kind) {
@@ -500,8 +466,7 @@ bool SqliteStore::write(const std::string& key, const char* kind) {
 }
 
 void SqliteStore::keepInMemory(int code) {
-  memory_ = std::make_unique<MemoryStore>();
-  copyRows(db_, *memory_);
+  onDisk_ = false;
   Log::warning("Progress store " + file_.string() +
                " can no longer be written; progress is kept in memory from now on and lost when the game quits.");
   addNotice("Your progress can no longer be saved in " + folderOf(file_) + " (" + plainReason(code) +

@@ -9,8 +9,9 @@
 namespace dl {
 
 struct StoredEntry {
+  using Value = std::variant<int, float, std::string>;
   std::string key;
-  std::variant<int, float, std::string> value;
+  Value value;
 };
 
 /// Key-value store of progress. Keys are case-sensitive and taken byte for byte.

@@ -261,15 +261,30 @@ TEST_F(SqliteStoreTest, ValuesSurviveARestart) {
   EXPECT_TRUE(Log::lines().empty());
 }
 
+// What another connection reads from the file, as a game started after a kill would.
+std::optional<std::string> onDisk(const fs::path& file, const std::string& key) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, "SELECT CAST(value AS TEXT) FROM progress WHERE key = ?1", -1, &stmt, nullptr);
+  sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+  std::optional<std::string> value;
+  if (sqlite3_step(stmt) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return value;
+}
+
 TEST_F(SqliteStoreTest, EveryWriteIsCommittedBeforeItReturns) {
-  auto writer = open();
-  auto reader = open();
-  writer->setInt("cash", 150);
-  EXPECT_EQ(reader->getInt("cash"), 150);
-  writer->setString("profile_username", "Ann");
-  EXPECT_EQ(reader->getString("profile_username"), "Ann");
-  writer->clear();
-  EXPECT_EQ(reader->getInt("cash", -1), -1);
+  auto store = open();
+  store->setInt("cash", 150);
+  EXPECT_EQ(onDisk(file, "cash"), "150");
+  store->setString("profile_username", "Ann");
+  EXPECT_EQ(onDisk(file, "profile_username"), "Ann");
+  store->setInt("cash", 90);
+  EXPECT_EQ(onDisk(file, "cash"), "90");
+  store->clear();
+  EXPECT_EQ(onDisk(file, "cash"), std::nullopt);
 }
 
 TEST_F(SqliteStoreTest, KeepsTheFileInWriteAheadMode) {
@@ -536,8 +551,9 @@ TEST_F(WalTest, ACommittedLogIsReadWholeAndQuietly) {
   EXPECT_TRUE(Log::lines().empty());
 }
 
-// A kill during a write leaves at most a part of the last frame; a torn final
-// frame is all a power cut can add. Neither loses anything that was committed.
+// A kill during a write leaves at most a part of a frame that was never committed
+// after the last one that was; a torn final frame is all a power cut can add.
+// Neither loses anything that was committed.
 struct TornEnd {
   const char* name;
   std::function<void(std::string&)> tear;
@@ -550,16 +566,25 @@ TEST_P(TornWalTest, IsNoDamage) {
   GetParam().tear(bytes);
   writeBytes(wal, bytes);
   auto store = open();
-  EXPECT_GE(prefixRead(*store), 29);
+  EXPECT_EQ(prefixRead(*store), 30);
   EXPECT_TRUE(keptLogs().empty());
   EXPECT_TRUE(store->takeNotices().empty());
 }
 
+// The next write's frame, as far as a kill let it reach the disk: it repeats the
+// last frame's header (its salts, a commit) over a page that never arrived whole.
+std::string nextFrame(const std::string& log) { return log.substr(log.size() - kFrame); }
+
 INSTANTIATE_TEST_SUITE_P(
     Tears, TornWalTest,
-    ::testing::Values(TornEnd{"HalfALastFrameWritten", [](std::string& b) { b.resize(b.size() - kFrame / 2); }},
-                      TornEnd{"LastFrameGarbled",
-                              [](std::string& b) { std::fill(b.end() - kFrame / 2, b.end(), '\x33'); }}),
+    ::testing::Values(TornEnd{"HalfANextFrameWritten",
+                              [](std::string& b) { b += nextFrame(b).substr(0, kFrame / 2); }},
+                      TornEnd{"NextFrameGarbled",
+                              [](std::string& b) {
+                                std::string next = nextFrame(b);
+                                std::fill(next.end() - kFrame / 2, next.end(), '\x33');
+                                b += next;
+                              }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // After a checkpoint SQLite starts the log over from its beginning; the frames

@@ -84,4 +84,10 @@ bool Frustum::intersectsSphere(Vec3 centre, float radius) const {
   return true;
 }
 
+bool Frustum::mayShadow(Vec3 centre, float radius, Vec3 light) const {
+  for (const Plane& p : planes_)
+    if (p.normal.dot(centre) + p.offset < -radius && p.normal.dot(light) <= 0) return false;
+  return true;
+}
+
 }  // namespace dl

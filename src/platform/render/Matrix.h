@@ -32,6 +32,9 @@ class Frustum {
  public:
   explicit Frustum(const Mat4& viewProjection);
   bool intersectsSphere(Vec3 centre, float radius) const;
+  /// Whether light travelling along `light` past the sphere may fall inside: a sphere
+  /// outside a side that the light leads away from casts no shadow in view.
+  bool mayShadow(Vec3 centre, float radius, Vec3 light) const;
 
  private:
   struct Plane {

@@ -1,16 +1,22 @@
 #pragma once
-// Draws a RenderList with OpenGL 3.3. One frame, top to bottom: the sun's shadow
-// map, then for each camera the sky, the opaque world, the see-through things and
-// the particles, into a multisampled target that is resolved onto the window (the
-// interface is drawn over it afterwards, by its own pass). Shapes and models are batched: one
-// instanced draw call per mesh, so thousands of objects cost a handful of calls,
-// and what a camera (or the sun) cannot see is left out before anything is drawn.
+// Draws a RenderList with OpenGL 3.3. One frame, top to bottom (draw()): the sun's
+// shadow map, then into the world's target (FrameTarget: the render scale's size,
+// multisampled or not as the quality asks) for each camera the opaque world nearest
+// first, the sky behind it, the see-through things and the particles; then the
+// target is put on the window (resolved, smoothed, stretched) and the interface is
+// drawn over it afterwards, by its own pass. A pass that needs the world's depth
+// (an outline, say) goes between the camera passes and finish(). Shapes and models
+// are batched: one instanced draw call per mesh, so thousands of objects cost a
+// handful of calls, and what a camera (or the sun) cannot see is left out before
+// anything is drawn: the shadow map takes only what may cast a shadow into view.
 // Needs a current GL context for its whole life.
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "platform/render/DrawnWork.h"
+#include "platform/render/FrameTarget.h"
 #include "platform/render/MeshBuffers.h"
 #include "platform/render/ParticlePass.h"
 #include "platform/render/RenderList.h"
@@ -29,8 +35,14 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   void setQuality(Quality quality) { quality_ = RenderQuality::of(quality); }
-  /// Clears the screen and draws every camera of `list` into a `width` × `height` viewport.
-  void draw(const RenderList& list, int width, int height);
+  const RenderQuality& quality() const { return quality_; }
+  /// Clears the screen and draws every camera of `list` into a `width` × `height`
+  /// window, the world at `scale` (0.5..1) of that along each side.
+  void draw(const RenderList& list, int width, int height, float scale = 1);
+  /// Counts each frame's samples (the driver's queries, which make the frame wait for them) while on.
+  void setCounting(bool on) { counting_ = on; }
+  /// The last frame drawn while counting was on.
+  const DrawnWork& lastWork() const { return work_; }
 
  private:
   /// A run of instances in the shared buffer drawn with one mesh.
@@ -41,27 +53,36 @@ class SceneRenderer {
     float tile = 0;
     bool worldTexture = false;
     bool blend = false;
+    float nearest = 0;  ///< Metres from the eye to the nearest instance's bounding sphere.
   };
   struct Sun {
     Vec3 direction;  ///< Where its light travels; zero when the scene has no sun.
     Vec3 colour;     ///< Linear light.
   };
-  struct Target {
-    unsigned framebuffer = 0, colour = 0, depth = 0;
-    int width = 0, height = 0, samples = 0;
+  /// What the sun casts onto what `view` sees through `frustum`.
+  struct Casters {
+    const Frustum* view;
+    Vec3 light;
   };
-
-  /// What `view` sees through `frustum`, of the layers it draws; `casters` gathers for the shadow map.
-  void gather(const RenderList& list, const Frustum& frustum, const CameraView& view, float focalPixels, bool casters);
+  /// What `view` sees through `frustum`, of the layers it draws; with `casters`, what
+  /// of that may cast a shadow into the camera's view, for the shadow map.
+  void gather(const RenderList& list, const Frustum& frustum, const CameraView& view, float focalPixels,
+              const Casters* casters);
+  void gatherShapes(const RenderList& list, const Frustum& frustum, const CameraView& view, float focalPixels,
+                    const Casters* casters);
+  void gatherModels(const RenderList& list, const Frustum& frustum, const CameraView& view, float focalPixels,
+                    const Casters* casters);
   void upload();
   void drawBatches(const SceneUniforms& u, bool blended);
-  void drawShadows(const RenderList& list, const CameraView& camera);
+  void drawShadows(const RenderList& list, const CameraView& camera, float aspect);
   void drawCamera(const RenderList& list, const CameraView& camera, float aspect, int height, bool first);
-  void setLighting(const SceneUniforms& u, const RenderList& list, const CameraView& base);
+  const SceneUniforms& useLights(const RenderList& list, const CameraView& base);
+  void setLighting(const SceneUniforms& u, const CameraView& base);
   /// The light from the sky above, linear.
   Vec3 skyLight() const;
-  void bindTarget(int width, int height);
-  void resolveTarget(int width, int height);
+  void beginCount(unsigned query);
+  void endCount();
+  void readCounts();
 
   RenderQuality quality_;
   unsigned instances_ = 0;
@@ -70,9 +91,13 @@ class SceneRenderer {
   ShadowMap shadows_;
   std::unique_ptr<SkyPass> sky_;
   std::unique_ptr<ParticlePass> particles_;
-  Target target_;
+  FrameTarget target_;
   Sun sun_;
   bool shadowsOn_ = false;
+  int localLights_ = 0;
+  bool counting_ = false;
+  unsigned queries_[2] = {0, 0};  // the world's samples, the shadow map's
+  DrawnWork work_;
   std::vector<float> packed_;
   std::vector<Batch> batches_;
 };

@@ -82,16 +82,21 @@ out vec4 fragColour;
 
 vec3 linear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 
-// Four filtered taps of the shadow map: soft edges a couple of texels wide.
+// Four filtered taps of the shadow map: soft edges a couple of texels wide; one
+// tap (low quality) gives edges a texel wide for a quarter of the look-ups.
 float sunlight() {
   vec2 edge = abs(vShadow.xy - 0.5);
   if (max(edge.x, edge.y) > 0.5 || vShadow.z > 1.0) return 1.0;
+#if SHADOW_TAPS == 1
+  float lit = texture(uShadowMap, vShadow);
+#else
   float d = uShadowTexel * 0.75;
-  float lit = texture(uShadowMap, vShadow + vec3(-d, -d, 0.0)) + texture(uShadowMap, vShadow + vec3(d, -d, 0.0)) +
-              texture(uShadowMap, vShadow + vec3(-d, d, 0.0)) + texture(uShadowMap, vShadow + vec3(d, d, 0.0));
+  float lit = 0.25 * (texture(uShadowMap, vShadow + vec3(-d, -d, 0.0)) + texture(uShadowMap, vShadow + vec3(d, -d, 0.0)) +
+                      texture(uShadowMap, vShadow + vec3(-d, d, 0.0)) + texture(uShadowMap, vShadow + vec3(d, d, 0.0)));
+#endif
   // Shadows fade out towards the map's rim instead of stopping at a line.
   float rim = smoothstep(0.5 - uShadowFade, 0.5, max(edge.x, edge.y));
-  return mix(lit * 0.25, 1.0, rim);
+  return mix(lit, 1.0, rim);
 }
 
 void main() {
@@ -131,30 +136,33 @@ void main() {}
 )";
 
 // The shaders' source with the settings this variant is built for.
-std::string variant(const char* source, int localLights, bool depth) {
+std::string variant(const char* source, int localLights, int shadowTaps, bool depth) {
   return "#version 330 core\n#define CAPSULE_HALF_OFFSET " + std::to_string(ShapeMesh::kCapsuleHalfOffset) +
-         "\n#define LOCAL_LIGHTS " + std::to_string(localLights) + "\n" + (depth ? "#define DEPTH_ONLY\n" : "") +
-         source;
+         "\n#define LOCAL_LIGHTS " + std::to_string(localLights) + "\n#define SHADOW_TAPS " +
+         std::to_string(shadowTaps) + "\n" + (depth ? "#define DEPTH_ONLY\n" : "") + source;
 }
 
 }  // namespace
 
 SceneShader::~SceneShader() {
-  for (Program& p : colour_)
-    if (p.id) glDeleteProgram(p.id);
+  for (auto& byLights : colour_)
+    for (Program& p : byLights)
+      if (p.id) glDeleteProgram(p.id);
   if (depth_.id) glDeleteProgram(depth_.id);
 }
 
-const SceneUniforms& SceneShader::useColour(int localLights) {
-  return use(colour_[static_cast<size_t>(localLights)], localLights, false);
+const SceneUniforms& SceneShader::useColour(int localLights, int shadowTaps) {
+  int taps = shadowTaps <= 1 ? 1 : 4;
+  return use(colour_[taps == 1 ? 0 : 1][static_cast<size_t>(localLights)], localLights, taps, false);
 }
 
-const SceneUniforms& SceneShader::useDepth() { return use(depth_, 0, true); }
+const SceneUniforms& SceneShader::useDepth() { return use(depth_, 0, 1, true); }
 
-const SceneUniforms& SceneShader::use(Program& p, int localLights, bool depth) {
+const SceneUniforms& SceneShader::use(Program& p, int localLights, int shadowTaps, bool depth) {
   if (!p.id) {
-    p.id = GlProgram::build(variant(kVertexShader, localLights, depth),
-                            variant(depth ? kDepthFragmentShader : kFragmentShader, localLights, depth), "scene");
+    p.id = GlProgram::build(variant(kVertexShader, localLights, shadowTaps, depth),
+                            variant(depth ? kDepthFragmentShader : kFragmentShader, localLights, shadowTaps, depth),
+                            "scene");
     auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
     p.u = {at("uViewProjection"),     at("uCameraPosition"),    at("uShadowMatrix"),  at("uTextureTile"),
            at("uSunDirection"),       at("uSunColour"),         at("uSkyAmbient"),    at("uGroundAmbient"),

@@ -30,8 +30,9 @@ class SceneShader {
   SceneShader(const SceneShader&) = delete;
   SceneShader& operator=(const SceneShader&) = delete;
 
-  /// Puts the colour shader for this many point and spot lights in use, compiling it on first use.
-  const SceneUniforms& useColour(int localLights);
+  /// Puts the colour shader for this many point and spot lights and shadow-map
+  /// look-ups a pixel (1 or 4) in use, compiling it on first use.
+  const SceneUniforms& useColour(int localLights, int shadowTaps);
   /// Puts the depth-only shader in use.
   const SceneUniforms& useDepth();
 
@@ -40,9 +41,9 @@ class SceneShader {
     unsigned id = 0;
     SceneUniforms u;
   };
-  const SceneUniforms& use(Program& p, int localLights, bool depth);
+  const SceneUniforms& use(Program& p, int localLights, int shadowTaps, bool depth);
 
-  std::array<Program, kMaxLocalLights + 1> colour_{};
+  std::array<std::array<Program, kMaxLocalLights + 1>, 2> colour_{};  // one tap, four taps
   Program depth_;
 };
 

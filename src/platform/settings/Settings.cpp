@@ -129,6 +129,7 @@ const std::vector<Field>& fields() {
                                    {{Quality::Low, kQualityNames[0], "Low"},
                                     {Quality::Medium, kQualityNames[1], "Medium"},
                                     {Quality::High, kQualityNames[2], "High"}}),
+      rangedInt("renderScale", &Settings::renderScale, 50, 100, 10, "%"),
       rangedInt("interfaceSize", &Settings::interfaceSize, 75, 100, 5, "%"),
       // 1 for on was the setting's meaning before it had three choices.
       choice<TouchControls, int>("touchControls", &Settings::touchControls,

@@ -36,6 +36,9 @@ struct Settings {
   bool vsync = true;
   int frameCap = 0;            ///< Frames a second at most; 0 for no limit.
   Quality quality = Quality::Medium;
+  /// Percent, 50..100, of the window's size along each side that the world is drawn at,
+  /// stretched to fill it; the interface is drawn at the window's own size.
+  int renderScale = 100;
   /// Percent, 75..100, of the interface's usual size: the HUD is laid out to fill 1280 × 720
   /// reference pixels, and any larger its top row runs into itself.
   int interfaceSize = 100;

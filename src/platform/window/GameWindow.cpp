@@ -40,6 +40,7 @@ GameWindow::GameWindow(Engine& engine, WindowOptions options)
       scene_(options_.quality.value_or(applied_.quality)),
       ui_(fonts_, textures_) {
   window_.setVsync(applied_.vsync && !options_.stats);
+  scene_.setCounting(options_.stats);
   world_.particleShare = RenderQuality::of(options_.quality.value_or(applied_.quality)).particleShare;
   if (options_.fullScreen) window_.setFullScreen(true);
   else if (applied_.displayMode != DisplayMode::Windowed && !options_.size)
@@ -198,6 +199,7 @@ void GameWindow::recordFrame() {
   // has added up its logic time: the logic is the rest of the frame.
   if (scripted_) times.logic = std::max(0.0, wall - renderSeconds_ - times.physics - times.navigation);
   stats_.add(wall, times, renderSeconds_);
+  if (options_.stats) stats_.addWork(scene_.lastWork());
   statsMark_ = Clock::now();
 }
 
@@ -274,7 +276,7 @@ void GameWindow::present() {
 void GameWindow::render() {
   int width = window_.pixelWidth(), height = window_.pixelHeight();
   world_.gather(engine_);
-  scene_.draw(world_, width, height);
+  scene_.draw(world_, width, height, static_cast<float>(Settings::current().renderScale) / 100);
   InterfaceState state;
   state.scale = static_cast<float>(width) / UiLayout::canvasSize().x;
   fonts_.fitScale(state.scale);
@@ -299,6 +301,13 @@ Frame GameWindow::capture() {
   Frame frame = window_.readPixels();
   window_.swap();
   return frame;
+}
+
+DrawnWork GameWindow::countDrawing() {
+  scene_.setCounting(true);
+  capture();
+  scene_.setCounting(options_.stats);
+  return scene_.lastWork();
 }
 
 int GameWindow::finish(int status) {

@@ -60,6 +60,7 @@ class GameWindow : public Screen {
   /// Plays until the window closes, the frames are done or the script ends; returns the exit status.
   int run();
   Frame capture() override;
+  DrawnWork countDrawing() override;
   double playFor(double seconds) override;
   void mouseClick(Point2 point) override;
   void keyPress(const std::string& name) override;

@@ -13,51 +13,6 @@
 
 namespace dl {
 
-void FrameStats::Sums::add(const Sums& o) {
-  frames += o.frames;
-  wall += o.wall;
-  logic += o.logic;
-  physics += o.physics;
-  navigation += o.navigation;
-  render += o.render;
-}
-
-void FrameStats::add(double wall, const FrameTimes& engine, double render) {
-  Sums frame{1, wall, engine.logic, engine.physics, engine.navigation, render};
-  current_.add(frame);
-  total_.add(frame);
-  if (current_.wall >= 0.5) {
-    shown_ = current_;
-    current_ = {};
-  }
-}
-
-std::string FrameStats::summary() const {
-  double n = std::max(total_.frames, 1.0);
-  char line[200];
-  std::snprintf(line, sizeof line, "frames=%.0f fps=%.1f logic=%.2fms physics=%.2fms navigation=%.2fms render=%.2fms",
-                total_.frames, total_.frames / std::max(total_.wall, 1e-9), total_.logic * 1000 / n,
-                total_.physics * 1000 / n, total_.navigation * 1000 / n, total_.render * 1000 / n);
-  return line;
-}
-
-void FrameStats::drawOverlay() const {
-  const Sums& s = onScreen();
-  double n = std::max(s.frames, 1.0);
-  // On the left edge below the gauges, where the HUD leaves the view free.
-  ImGui::SetNextWindowPos({8, ImGui::GetIO().DisplaySize.y * 0.42f}, ImGuiCond_Always);
-  ImGui::SetNextWindowBgAlpha(0.6f);
-  ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                           ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
-  ImGui::Begin("Frame times", nullptr, flags);
-  ImGui::Text("%.1f fps  (%.2f ms a frame)", s.frames / std::max(s.wall, 1e-9), s.wall * 1000 / n);
-  ImGui::Text("logic       %6.2f ms", s.logic * 1000 / n);
-  ImGui::Text("physics     %6.2f ms", s.physics * 1000 / n);
-  ImGui::Text("navigation  %6.2f ms", s.navigation * 1000 / n);
-  ImGui::Text("rendering   %6.2f ms", s.render * 1000 / n);
-  ImGui::End();
-}
-
 namespace {
 void row(const char* keys, const char* what) {
   ImGui::TextUnformatted(keys);

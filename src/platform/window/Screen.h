@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/render/DrawnWork.h"
 #include "platform/ui/Widget.h"
 
 namespace dl {
@@ -27,6 +28,8 @@ class Screen {
   virtual ~Screen() = default;
   /// Draws the current state of the game, without advancing it, and reads it back.
   virtual Frame capture() = 0;
+  /// Draws the current state as capture() does, counting what the drawing cost.
+  virtual DrawnWork countDrawing() = 0;
   /// Plays the game as a player sees it, on the wall clock, until that many seconds
   /// of game time have passed; frames that run over the longest step make it take
   /// longer, up to ten times as long. Returns the game time played.

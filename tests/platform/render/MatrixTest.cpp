@@ -54,5 +54,26 @@ TEST(MatrixTest, FrustumKeepsWhatTheCameraMaySeeAndCullsTheRest) {
         << c.centre.x << " " << c.centre.y << " " << c.centre.z << " r " << c.radius;
 }
 
+// The camera looks along +z; the sun shines straight down. A tree above the view
+// or beside it past the sun's reach casts nothing in view; one overhead, out of
+// view, casts onto the ground in view.
+TEST(MatrixTest, ShadowCastersOutsideTheViewCountOnlyWhereTheLightLeadsIn) {
+  Frustum frustum(Mat4::perspective(60, 1, 0.3f, 100) * Mat4::view({}, {}));
+  Vec3 down{0, -1, 0};
+  struct Case {
+    Vec3 centre;
+    Vec3 light;
+    bool casts;
+  };
+  for (const Case& c : {Case{{0, -3, 10}, down, true},    // in view
+                        Case{{0, 20, 5}, down, true},     // above the view: its shadow falls into it
+                        Case{{0, -30, 10}, down, false},  // below the view: the light leads away
+                        Case{{0, 0, -20}, down, false},   // behind the camera, the light straight down
+                        Case{{0, 0, -20}, Vec3{0, -0.3f, 0.95f}.normalized(), true},  // behind, a low sun ahead
+                        Case{{60, -3, 10}, down, false}})           // far to the side
+    EXPECT_EQ(frustum.mayShadow(c.centre, 1, c.light), c.casts)
+        << c.centre.x << " " << c.centre.y << " " << c.centre.z;
+}
+
 }  // namespace
 }  // namespace dl

@@ -39,6 +39,7 @@ TEST(SettingsTest, WhatIsWrittenReadsBackAndOnlyUnderItsOwnKeys) {
   s.frameCap = 144;
   s.quality = Quality::High;
   s.interfaceSize = 85;
+  s.renderScale = 70;
   s.touchControls = TouchControls::Off;
   s.keys.rebind("Tab", "B");
   s.write(store);
@@ -78,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"a frame cap not offered", [](Store& s) { s.setInt("dl.settings.frameCap", 7); }},
         BadValue{"quality in capitals", [](Store& s) { s.setString("dl.settings.quality", "HIGH"); }},
         BadValue{"interface at 300%", [](Store& s) { s.setInt("dl.settings.interfaceSize", 300); }},
+        BadValue{"the world at 30% of the window", [](Store& s) { s.setInt("dl.settings.renderScale", 30); }},
         BadValue{"touch controls of 3", [](Store& s) { s.setInt("dl.settings.touchControls", 3); }},
         BadValue{"keys that are not JSON", [](Store& s) { s.setString("dl.settings.keys", "{tab: B"); }},
         BadValue{"keys as a list", [](Store& s) { s.setString("dl.settings.keys", "[\"B\"]"); }},
