@@ -18,6 +18,7 @@
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/ui/ControlVisibility.h"
 #include "platform/window/FocusPause.h"
+#include "platform/window/HighlightOutline.h"
 #include "platform/window/Pointer.h"
 #include "platform/window/UiLayout.h"
 
@@ -125,6 +126,7 @@ double GameWindow::playFor(double seconds) {
 void GameWindow::liveFrame() {
   Clock::time_point began = Clock::now();
   float wall = clock_.step();
+  controls_.setFocused(gamepad_.focused());
   pumpEvents();
   if (closed_) return;
   controls_.beforeFrame();
@@ -193,10 +195,33 @@ int GameWindow::playScript() {
 
 void GameWindow::scriptFrame() {
   pumpEvents();
+  controls_.followPanels();
   audio_.update(listener());
   if (closed_) return;  // the script goes on unseen
   present();
   recordFrame();
+}
+
+void GameWindow::mouseClick(Point2 point) {
+  float perCanvas = static_cast<float>(window_.pointWidth()) / UiLayout::canvasSize().x;
+  SDL_Event e{};
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = static_cast<int>(point.x * perCanvas);
+  e.button.y = static_cast<int>(point.y * perCanvas);
+  e.type = SDL_MOUSEBUTTONDOWN;
+  controls_.handle(e);
+  e.type = SDL_MOUSEBUTTONUP;
+  controls_.handle(e);
+}
+
+void GameWindow::keyPress(const std::string& name) {
+  SDL_Event e{};
+  e.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+  e.type = SDL_KEYDOWN;
+  controls_.handle(e);
+  e.type = SDL_KEYUP;
+  controls_.handle(e);
 }
 
 // The player hears from the camera that draws the world first: on foot or in the car.
@@ -307,6 +332,9 @@ void GameWindow::render() {
   state.scale = static_cast<float>(width) / UiLayout::canvasSize().x;
   fonts_.fitScale(state.scale);
   window_.beginInterface();
+  if (!world_.cameras.empty())
+    HighlightOutline::draw(*ImGui::GetBackgroundDrawList(), engine_, world_.cameras.front(), width, height,
+                           engine_.unscaledTime());
   state.world = &world_;
   if (!scripted_ && !controls_.pointerCaptured()) state.hovered = UiLayout::hitTest(controls_.pointer()).handler;
   if (Component* focused = gamepad_.focused()) state.hovered = focused;

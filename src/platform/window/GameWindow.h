@@ -64,6 +64,9 @@ class GameWindow : public Screen {
   Frame capture() override;
   DrawnWork countDrawing() override;
   double playFor(double seconds) override;
+  void mouseClick(Point2 point) override;
+  void keyPress(const std::string& name) override;
+  bool pointerCaptured() const override { return controls_.pointerCaptured(); }
 
  private:
   int play();
