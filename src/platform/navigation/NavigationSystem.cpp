@@ -48,7 +48,7 @@ std::unique_ptr<NavMesh> readCache(const fs::path& file) {
 /// crash never leaves half a file under the real name.
 void writeCache(const fs::path& file, const std::string& sceneName, const NavMesh& mesh) {
   std::error_code ec;
-  fs::create_directories(file.parent_path(), ec);
+  makePrivateFolders(file.parent_path(), ec);
   for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
     const std::string name = entry.path().filename().string();
     if (name.rfind(sceneName + "-", 0) == 0 && entry.path().extension() == kCacheExtension) fs::remove(entry, ec);
@@ -65,7 +65,7 @@ void writeCache(const fs::path& file, const std::string& sceneName, const NavMes
 
 // The system comes into being on first use, which may be long after its scene
 // loaded (the first agent placed at run time), so it catches up at once.
-NavigationSystem::NavigationSystem() : cacheDir(defaultCacheDir() / "navmesh") {
+NavigationSystem::NavigationSystem() : cacheDir(runCacheDir("navmesh")) {
   if (const Scene* active = Engine::current().activeScene(); active && active->loaded()) rebuild();
 }
 NavigationSystem::~NavigationSystem() = default;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/DataDir.h"
 #include "platform/Log.h"
 
 namespace dl {
@@ -65,7 +66,7 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
 std::string store(const std::filesystem::path& path, const std::string& bytes) {
   static std::atomic<unsigned> counter{0};
   std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
+  makePrivateFolders(path.parent_path(), error);
   const std::filesystem::path scratch = path.string() + ".part" + std::to_string(counter++);
   {
     std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
@@ -159,7 +160,7 @@ Ticket ImageCache::load(ImageRequest request, ImageListener listener) {
   auto flag = std::make_shared<CancelFlag>();
   auto work = std::make_shared<Work>();
   work->file = cachePath(request.url);
-  work->cacheOnDisk = request.cacheOnDisk;
+  work->cacheOnDisk = request.cacheOnDisk && !folder_.empty();  // no folder: a run that keeps no files
   auto load = std::make_shared<const Load>(Load{std::move(request.url), std::move(listener), flag});
   auto onChecked = [&http = http_, load, work] {
     load->notify(load->listener.started);
