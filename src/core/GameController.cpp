@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/CarExit.h"
 #include "core/FloatText.h"
 #include "core/FluidPace.h"
 #include "core/GaugePercent.h"
@@ -104,17 +105,6 @@ std::string twoDigits(int n) {
 constexpr dl::Vec3 kParkedCarSpot{1260, 209.95f, 371.4f};
 constexpr dl::Vec3 kPlayerBesideParkedCar{1255.39f, 210.341f, 371.4f};
 constexpr dl::Vec3 kBankTop{1149.03f, 221.7915f, -391.2607f};
-// Where a player leaving the car stands, in the car's own space, clear of its
-// body, and the point of the body's outside the way there starts from.
-struct WayOut {
-  dl::Vec3 from, to;
-};
-constexpr WayOut kWaysOut[] = {
-    {{-1.0f, 0, 0.1f}, {-1.7f, 0, 0.1f}},  // beside the driver's door
-    {{1.0f, 0, 0.1f}, {1.7f, 0, 0.1f}},    // beside the other door
-    {{0, 0, -2.3f}, {0, 0, -3.3f}},        // behind the car
-};
-
 constexpr dl::Color kRed{1, 0, 0, 1};
 constexpr dl::Color kWhite{1, 1, 1, 1};
 constexpr dl::Color kYellow{1, 0.92f, 0.016f, 1};
@@ -808,26 +798,13 @@ void GameController::PlayerGetOutFromCar() {
   setActive(r->selectWeaponPanel, true);
 }
 
-// The seat is inside the car's body, so a player left there would stand in it:
-// leaving sets the player on the ground beside the driver's door, or beside the
-// other door or behind the car when something stands against that one.
+// The seat is inside the car's body, so a player left there would stand in it.
 std::optional<dl::Vec3> GameController::WayOutOfCar(References& r) const {
   if (!r.player || !r.playerCar) return std::nullopt;
-  const dl::Object& car = *r.playerCar;
   auto* mover = r.player->getComponent<dl::CharacterMover>();
-  float radius = mover ? mover->radius : 0.5f;
-  float standHeight = mover ? mover->height / 2 - mover->center.y + 0.05f : 1.0f;
-  for (const WayOut& out : kWaysOut) {
-    dl::Vec3 from = car.transformPoint(out.from), spot = car.transformPoint(out.to);
-    dl::Vec3 way = spot - from;
-    dl::RaycastHit hit;
-    bool blocked = dl::Physics::raycast(from, way, way.magnitude() + radius, dl::Physics::allLayers, hit) &&
-                   !hit.collider->object().isDescendantOf(&car) && &hit.collider->object() != &car;
-    if (blocked) continue;
-    if (dl::Physics::raycast(spot + dl::Vec3{0, 2, 0}, {0, -1, 0}, 6, dl::Physics::allLayers, hit))
-      return hit.point + dl::Vec3{0, standHeight, 0};
-  }
-  return std::nullopt;
+  CarExit::Walker walker;
+  if (mover) walker = {mover->radius, mover->height, mover->height / 2 - mover->center.y + 0.05f};
+  return CarExit::SpotBeside(*r.playerCar, walker);
 }
 
 void GameController::ShowOnFootView(References& r, bool onFoot) {

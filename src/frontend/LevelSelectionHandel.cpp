@@ -17,9 +17,8 @@ void playSoundOf(dl::Object* o) {
   if (auto* source = o->getComponent<dl::AudioSource>()) source->play();
 }
 
-void makePressable(const dl::Ref<dl::Object>& level) {
-  if (!level) return;
-  if (auto* button = level->getComponent<dl::Button>()) button->interactable = true;
+void makePressable(dl::Object& level) {
+  if (auto* button = level.getComponent<dl::Button>()) button->interactable = true;
 }
 
 }  // namespace
@@ -40,18 +39,15 @@ void LevelSelectionHandel::start() {
   }
 }
 
-// Back from a finished level: "unlockLevel" buttons get their unlocked pictures.
-// The stored count may run past the screen's buttons; those are skipped. The
-// levels open are those of the ordinary road: the first, and the one just earned.
+// Back from a finished level. The count is the levels earned; the levels open are
+// those of the ordinary road: the first, and the one just earned.
 void LevelSelectionHandel::UnlockAfterLevelDone() {
   dl::Log::write("level " + std::to_string(Keys::unlockLevel.get()));
-  for (int i = 0; i <= Keys::unlockLevel.get() - 1 && i < static_cast<int>(levels.size()); ++i) LevelUnlock(i);
   OpenUnlocked();
   Keys::showLevelSelection.set(0);
 }
 
-// The ordinary road: one button more than the count (the first level is always
-// open), pictures as the scene gave them.
+// The ordinary road: one button more than the count (the first level is always open).
 void LevelSelectionHandel::LevelUnlock() {
   dl::Log::write("unlock fun");
   currentLevel = Keys::unlockLevel.get();
@@ -59,8 +55,11 @@ void LevelSelectionHandel::LevelUnlock() {
   OpenUnlocked();
 }
 
+// Every open button shows its level's picture, so a padlock is only ever drawn on
+// a button that cannot be pressed. The stored count may run past the buttons;
+// those are skipped.
 void LevelSelectionHandel::OpenUnlocked() {
-  for (int i = 0; i <= Keys::unlockLevel.get() && i < static_cast<int>(levels.size()); ++i) makePressable(levels[i]);
+  for (int i = 0; i <= Keys::unlockLevel.get() && i < static_cast<int>(levels.size()); ++i) LevelUnlock(i);
 }
 
 // A press on a locked level's button says what opens it.
@@ -84,9 +83,9 @@ void LevelSelectionHandel::ShowLockedMessage(int a) {
 }
 
 void LevelSelectionHandel::LevelUnlock(int levelId) {
-  if (levelId < 0 || levelId >= static_cast<int>(levels.size())) return;
-  makePressable(levels[levelId]);
-  if (levelId >= static_cast<int>(levelsActiveSprite.size()) || !levels[levelId]) return;
+  if (levelId < 0 || levelId >= static_cast<int>(levels.size()) || !levels[levelId]) return;
+  makePressable(*levels[levelId]);
+  if (levelId >= static_cast<int>(levelsActiveSprite.size())) return;
   if (auto* image = levels[levelId]->getComponent<dl::Image>()) image->sprite = levelsActiveSprite[levelId];
 }
 

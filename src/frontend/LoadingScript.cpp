@@ -13,13 +13,26 @@ void hide(const dl::Ref<T>& widget) {
 
 void LoadingScript::start() {
   brambleSettings = BrambleSettings::Load();
-  if (backgroundImage) backgroundImage->sprite = brambleSettings.Loading_Screen_Background_Sprite;
-  if (titleImage) titleImage->sprite = brambleSettings.Loading_Screent_Title_Sprite;
+  ShowPictures();
   // The scene that asked may have paused the game; the bar runs at normal speed.
   dl::Time::setTimeScale(1);
   if (loadingBar) loadingBar->setFillAmount(0);
   ShowHint();
   startRoutine(LoadAsyncLevel());
+}
+
+// An image with no picture would draw a flat box: without its title the screen
+// shows none, and without its background a plain dark one, so the scene below
+// never shows through.
+void LoadingScript::ShowPictures() {
+  if (backgroundImage) {
+    backgroundImage->sprite = brambleSettings.Loading_Screen_Background_Sprite;
+    if (!backgroundImage->sprite) backgroundImage->color = kPlainBackground;
+  }
+  if (titleImage) {
+    titleImage->sprite = brambleSettings.Loading_Screent_Title_Sprite;
+    if (!titleImage->sprite) hide(titleImage);
+  }
 }
 
 // With no hint in the settings the line stays empty.

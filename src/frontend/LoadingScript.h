@@ -17,6 +17,8 @@ class LoadingScript : public dl::Component {
  public:
   static constexpr float kBarSeconds = 10;
   static constexpr float kHintSeconds = 3;
+  /// The background's colour when the settings give it no picture.
+  static constexpr dl::Color kPlainBackground{0.1f, 0.08f, 0.06f, 1};
 
   BrambleSettings brambleSettings;
   dl::Ref<dl::Image> loadingBar;
@@ -32,6 +34,7 @@ class LoadingScript : public dl::Component {
   dl::Routine LoadAsyncLevel();
 
  private:
+  void ShowPictures();
   void ShowHint();
   void AdvanceBar(float dt);
   void Activate(dl::AsyncLoad& load);

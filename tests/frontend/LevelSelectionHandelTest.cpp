@@ -61,34 +61,35 @@ class LevelSelectionHandelTest : public ServicesTest {
 
 struct Road {
   int flag, unlocked;
-  std::vector<bool> pressable, pictured;
+  std::vector<bool> pressable;
 };
 
 class UnlockRoadTest : public LevelSelectionHandelTest, public ::testing::WithParamInterface<Road> {};
 
+// Whatever the road, a button's picture follows whether it can be pressed: its
+// level's picture when open, the scene's padlock (no picture here) when not.
 TEST_P(UnlockRoadTest, UnlocksTheButtonsOfItsRoadAndLowersTheFlag) {
   Keys::showLevelSelection.set(GetParam().flag);
   Keys::unlockLevel.set(GetParam().unlocked);
   runFrames(1);
   EXPECT_EQ(pressable(), GetParam().pressable);
-  EXPECT_EQ(pictured(), GetParam().pictured);
+  EXPECT_EQ(pictured(), GetParam().pressable);
   EXPECT_EQ(Keys::showLevelSelection.get(), 0);
   EXPECT_EQ(screen()->currentLevel, GetParam().unlocked);
   EXPECT_TRUE(logged("currentLevel " + std::to_string(GetParam().unlocked)));
   EXPECT_EQ(logged("unlock fun"), GetParam().flag != 1);
 }
 
-const std::vector<bool> kNone(kLevels, false), kAll(kLevels, true);
+const std::vector<bool> kAll(kLevels, true);
 
-INSTANTIATE_TEST_SUITE_P(
-    Roads, UnlockRoadTest,
-    ::testing::Values(Road{0, 0, {true, false, false, false}, kNone},  // first launch
-                      Road{0, 2, {true, true, true, false}, kNone},    // ordinary: one more, pictures kept
-                      // flag: the count pictured, and the level just earned open as well
-                      Road{1, 2, {true, true, true, false}, {true, true, false, false}},
-                      Road{1, 0, {true, false, false, false}, kNone},  // flag with nothing earned: the first level open
-                      Road{0, 50, kAll, kNone},  // counts past the buttons stop at the end
-                      Road{1, 50, kAll, kAll}));
+INSTANTIATE_TEST_SUITE_P(Roads, UnlockRoadTest,
+                         ::testing::Values(Road{0, 0, {true, false, false, false}},  // first launch
+                                           Road{0, 2, {true, true, true, false}},    // ordinary: one more than the count
+                                           // flag: the levels earned, and the one just earned open as well
+                                           Road{1, 2, {true, true, true, false}},
+                                           Road{1, 0, {true, false, false, false}},  // flag with nothing earned
+                                           Road{0, 50, kAll},  // counts past the buttons stop at the end
+                                           Road{1, 50, kAll}));
 
 struct LevelScene {
   int level, scene;
@@ -119,17 +120,17 @@ TEST_F(LevelSelectionHandelTest, AStartedLevelIsRecordedAtThePressAndItsSceneLoa
 }
 
 // Buttons reach both forms by name: with a level number, that one level's button
-// is opened with its picture; without one, the ordinary road runs.
+// is opened with its picture; without one, the ordinary road runs, pictures too.
 TEST_F(LevelSelectionHandelTest, LevelUnlockByNameTakesTheFormOfItsArgument) {
   Keys::unlockLevel.set(0);
   runFrames(1);
   Binding{find("/Screen"), "LevelUnlock", 3}.call();
   EXPECT_EQ(pressable(), (std::vector<bool>{true, false, false, true}));
-  EXPECT_EQ(pictured(), (std::vector<bool>{false, false, false, true}));
+  EXPECT_EQ(pictured(), (std::vector<bool>{true, false, false, true}));
   Keys::unlockLevel.set(1);
   Binding{find("/Screen"), "LevelUnlock", {}}.call(find("/Screen/Levels/L1"));  // a button passes itself
   EXPECT_EQ(pressable(), (std::vector<bool>{true, true, false, true}));
-  EXPECT_EQ(pictured(), (std::vector<bool>{false, false, false, true}));
+  EXPECT_EQ(pictured(), (std::vector<bool>{true, true, false, true}));
 }
 
 TEST_F(LevelSelectionHandelTest, ABriefingOpensTheLevelsPanel) {

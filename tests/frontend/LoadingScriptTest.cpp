@@ -21,10 +21,9 @@ class LoadingScriptTest : public ServicesTest {
     assets.addScene("one.json", R"({"objects": [{"name": "One"}]})");
   }
 
-  void begin(const std::string& hints = R"(["Mind the gauges.", "Lions bite.", "Sell to the trader."])") {
-    writeSettings(R"("Loading_Screen_Background_Sprite": "Loading/Back", "Loading_Screent_Title_Sprite": "Loading/Name",
-                     "Loading_Hint_Texts": )" +
-                  hints);
+  void begin(const std::string& hints = R"(["Mind the gauges.", "Lions bite.", "Sell to the trader."])",
+             const std::string& pictures = R"("Loading/Back", "Loading_Screent_Title_Sprite": "Loading/Name")") {
+    writeSettings(R"("Loading_Screen_Background_Sprite": )" + pictures + R"(, "Loading_Hint_Texts": )" + hints);
     startEngine(kEmptyScene);  // scene 2
   }
 
@@ -109,6 +108,20 @@ TEST_F(LoadingScriptTest, WithoutHintsTheLineStaysEmptyAndTheSceneStillLoads) {
   LoadSceneManager::SharedInstance()->LoadScene(1);
   runFrames(1);
   EXPECT_EQ(screen()->hintText->text, "");
+  runSeconds(10.2f);
+  EXPECT_EQ(scene(), 1);
+}
+
+// Pictures the settings leave out or name without a file: no flat box where the
+// title would be, and an opaque plain background over the scene that asked.
+TEST_F(LoadingScriptTest, WithoutItsPicturesTheScreenDrawsNoEmptyBoxes) {
+  begin("[]", R"("Loading/Gone", "Loading_Screent_Title_Sprite": "")");
+  LoadSceneManager::SharedInstance()->LoadScene(1);
+  runFrames(1);
+  EXPECT_FALSE(screen()->titleImage->object().activeSelf());
+  EXPECT_EQ(screen()->backgroundImage->sprite, nullptr);
+  EXPECT_EQ(screen()->backgroundImage->color, LoadingScript::kPlainBackground);
+  EXPECT_TRUE(screen()->loadingBar->object().activeInHierarchy());
   runSeconds(10.2f);
   EXPECT_EQ(scene(), 1);
 }

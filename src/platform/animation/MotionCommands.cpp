@@ -1,5 +1,5 @@
-// Scenario command of the animation kit: whether something in the world turns,
-// such as a car's wheel while it drives.
+// Scenario commands of the animation kit: whether something in the world turns,
+// such as a car's wheel while it drives, or goes somewhere, such as a deer.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Handle.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
 #include "platform/scenario/ScenarioRunner.h"
@@ -38,7 +39,22 @@ void expectTurning(ScenarioContext& c, const std::vector<ScenarioToken>& a) {
   if (turned < c.number(a[2])) c.fail(a[0].text + " turning by " + a[2].text + " degrees", nlohmann::json(turned).dump());
 }
 
-const bool registered = ScenarioRunner::addCommand("expect-turning", expectTurning);
+// expect-moving TARGET SECONDS METRES [DT]: runs the frames and checks that the
+// object ends METRES or more (across the ground) from where it stood.
+void expectMoving(ScenarioContext& c, const std::vector<ScenarioToken>& a) {
+  if (a.size() < 3 || a.size() > 4) throw ScenarioError("usage: expect-moving TARGET SECONDS METRES [DT]");
+  Ref<Object> o(&c.object(a[0].text));
+  float dt = c.optionalDt(a, 3);
+  const Vec3 from = o->position();
+  c.runFrames(std::max(1, static_cast<int>(std::lround(c.number(a[1]) / dt))), dt);
+  if (!o) c.fail(a[0].text + " going " + a[2].text + " m", "it is gone");
+  const Vec3 by = o->position() - from;
+  const float moved = Vec3{by.x, 0, by.z}.magnitude();
+  if (moved < c.number(a[2])) c.fail(a[0].text + " going " + a[2].text + " m", nlohmann::json(moved).dump() + " m");
+}
+
+const bool registered = ScenarioRunner::addCommand("expect-turning", expectTurning) &&
+                        ScenarioRunner::addCommand("expect-moving", expectMoving);
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 namespace dl {
 
 DL_COMPONENT(MinimapMarker) {
-  cls.field("icon", &MinimapMarker::icon).field("size", &MinimapMarker::size);
+  cls.field("icon", &MinimapMarker::icon).field("size", &MinimapMarker::size).field("color", &MinimapMarker::color);
 }
 
 }  // namespace dl

@@ -24,17 +24,19 @@ NavigationSystem* navigation() { return Engine::exists() ? Engine::current().fin
 
 bool NavMeshAgent::setDestination(Vec3 target) {
   destination_ = target;
-  return onMesh() && crowd_->setDestination(id_, target);
+  return onMesh() && layer_->crowd->setDestination(id_, layer_->toMesh(target));
 }
 
 void NavMeshAgent::resetPath() {
-  if (onMesh()) crowd_->resetPath(id_);
+  if (onMesh()) layer_->crowd->resetPath(id_);
 }
 
-bool NavMeshAgent::pathPending() const { return onMesh() && crowd_->pathPending(id_); }
-bool NavMeshAgent::hasPath() const { return onMesh() && crowd_->hasPath(id_); }
-float NavMeshAgent::remainingDistance() const { return onMesh() ? crowd_->remainingDistance(id_) : 0.0f; }
-Vec3 NavMeshAgent::velocity() const { return onMesh() ? crowd_->velocity(id_) : Vec3{}; }
+bool NavMeshAgent::pathPending() const { return onMesh() && layer_->crowd->pathPending(id_); }
+bool NavMeshAgent::hasPath() const { return onMesh() && layer_->crowd->hasPath(id_); }
+float NavMeshAgent::remainingDistance() const { return onMesh() ? layer_->crowd->remainingDistance(id_) : 0.0f; }
+Vec3 NavMeshAgent::velocity() const {
+  return onMesh() ? layer_->directionToWorld(layer_->crowd->velocity(id_)) : Vec3{};
+}
 
 void NavMeshAgent::onEnable() { Engine::current().system<NavigationSystem>().attach(*this); }
 
@@ -52,17 +54,20 @@ NavAgentParams NavMeshAgent::params() const {
 
 Vec3 NavMeshAgent::meshPosition() const { return object().position() - Vec3{0, baseOffset, 0}; }
 
+bool NavMeshAgent::movedByHand() const { return Vec3::distance(object().position(), placed_) > kMovedByHand; }
+
 void NavMeshAgent::pushToCrowd() {
-  if (Vec3::distance(object().position(), placed_) > kMovedByHand) crowd_->warp(id_, meshPosition());
-  crowd_->setParams(id_, params());
-  crowd_->setStopped(id_, isStopped);
+  if (movedByHand()) navigation()->rebind(*this);
+  if (!onMesh()) return;
+  layer_->crowd->setParams(id_, params());
+  layer_->crowd->setStopped(id_, isStopped);
 }
 
 void NavMeshAgent::pullFromCrowd(float dt) {
   Object& o = object();
-  o.setPosition(crowd_->position(id_) + Vec3{0, baseOffset, 0});
+  o.setPosition(layer_->toWorld(layer_->crowd->position(id_)) + Vec3{0, baseOffset, 0});
   placed_ = o.position();
-  const Vec3 v = crowd_->velocity(id_);
+  const Vec3 v = velocity();
   if (v.x * v.x + v.z * v.z < kTurnSpeed * kTurnSpeed) return;
   const float wanted = std::atan2(v.x, v.z) * 180.0f / 3.14159265f;
   const float turn = wrapDegrees(wanted - o.rotation().eulerDegrees().y);

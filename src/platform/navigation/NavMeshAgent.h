@@ -11,6 +11,7 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/navigation/NavCrowd.h"
+#include "platform/navigation/NavLayer.h"
 
 namespace dl {
 
@@ -44,7 +45,8 @@ class NavMeshAgent : public Component {
 
  private:
   friend class NavigationSystem;
-  bool onMesh() const { return crowd_ && crowd_->enabled(id_); }
+  bool onMesh() const { return layer_ && layer_->placed() && layer_->crowd->enabled(id_); }
+  bool movedByHand() const;
   NavAgentParams params() const;
   Vec3 meshPosition() const;
   /// Before the crowd moves: take up hand-made moves and the current settings.
@@ -52,7 +54,7 @@ class NavMeshAgent : public Component {
   /// After it moves: place and turn the object.
   void pullFromCrowd(float dt);
 
-  NavCrowd* crowd_ = nullptr;
+  NavLayer* layer_ = nullptr;  // the mesh it walks on, null while on none
   int id_ = -1;
   Vec3 placed_;  // where this agent last put its object
   Vec3 destination_;

@@ -16,9 +16,15 @@ class NavWalkable : public Component {
   Vec3 size{1, 1, 1};
   /// Carve the box out of the ground instead of walking on its top face.
   bool isObstacle = false;
+  /// Walk on the whole surface of the Terrain on this object instead of a box.
+  bool terrain = false;
 
-  /// Adds this object's box to the geometry a mesh is built from.
-  void addTo(NavGeometry& geometry) const;
+  /// Adds this object's box (or ground) to the geometry a mesh is built from, in
+  /// the frame of `frame` (the world's when null).
+  void addTo(NavGeometry& geometry, const Object* frame = nullptr) const;
+
+ private:
+  void addTerrain(NavGeometry& geometry, const Object* frame) const;
 };
 
 }  // namespace dl

@@ -1,6 +1,7 @@
 #pragma once
-// Queries on the navigation mesh of the loaded scenes, for game code. With no
-// mesh (no walkable ground loaded) every query fails.
+// Queries over the navigation meshes of the loaded scenes, wherever they now lie,
+// for game code, in world space. With no mesh (no walkable ground loaded) every
+// query fails.
 #include <vector>
 
 #include "platform/Math.h"

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -14,6 +13,7 @@
 
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/FallRescue.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleController.h"
@@ -23,10 +23,6 @@ namespace dl {
 namespace {
 
 constexpr float kMinMass = 1e-3f;
-// How far below the lowest ground a body must fall before it is put back.
-constexpr float kBelowWorld = 100.0f;
-// Slower than this, a dynamic body is taken to be resting where it may be put back.
-constexpr float kRestingSpeed = 0.5f;
 
 struct Placement {
   Vec3 position;
@@ -69,7 +65,6 @@ struct ColliderRecord {
   ShapePart shape;  // as the world has it, for its own body
   ShapePart part;   // as its owner should have it
   Placement placed;
-  std::optional<Vec3> safe;  // a mover's object where it last stood on the ground
 };
 
 struct BodyRecord {
@@ -82,7 +77,6 @@ struct BodyRecord {
   float mass = 0;
   bool kinematic = false;
   bool gravity = true;
-  std::optional<Vec3> safe;  // the object where it last rested
 };
 
 // What the physics follows on one object: its attached colliders.
@@ -102,6 +96,7 @@ using ColliderPair = std::pair<const Collider*, const Collider*>;
 // they move, so a sync where nothing moved costs nothing.
 struct PhysicsSystem::Impl final : TransformWatcher {
   PhysicsWorld world;
+  FallRescue rescue{world};
   // Records in attach order, which fixes the order bodies are made in. The maps
   // own them; their nodes never move.
   std::unordered_map<const Collider*, ColliderRecord> colliders;
@@ -144,9 +139,7 @@ struct PhysicsSystem::Impl final : TransformWatcher {
   const void* holderOf(const Collider& c) const;
   bool changesPresence(ContactEvent::Kind kind, const Collider& trigger, const Collider& other);
   void forgetPresence(const void* gone);
-  bool restsOnGround(const BodyRecord& rec) const;
   void keepInWorld();
-  std::optional<Vec3> putBack(Object& o, BodyId body, const std::optional<Vec3>& safe);
 };
 
 void PhysicsSystem::Impl::worldMoved(Object& o) {
@@ -412,56 +405,16 @@ void PhysicsSystem::Impl::forgetPresence(const void* gone) {
   }
 }
 
-// Resting on solid ground; looked at again only once the body has moved on.
-bool PhysicsSystem::Impl::restsOnGround(const BodyRecord& rec) const {
-  Vec3 at = rec.rigidbody->object().position();
-  if (rec.safe && (at - *rec.safe).magnitude() < kRestingSpeed) return false;
-  if (world.velocity(rec.body).magnitude() >= kRestingSpeed) return false;
-  RayHit hit;
-  return world.groundAt(at, rec.body, hit) && at.y - hit.point.y < world.heightAboveBottom(rec.body) + kRestingSpeed;
-}
-
-// The last line under every hole in the world: whatever falls far below the
-// lowest ground (or loses its position to a bad number) is put back on the ground
-// below it, else where it last stood.
 void PhysicsSystem::Impl::keepInWorld() {
-  float floor = world.lowestGround() - kBelowWorld;
-  auto fallen = [floor](Vec3 p) { return !(p.y >= floor) || !std::isfinite(p.x) || !std::isfinite(p.z); };
+  rescue.beginStep();
   for (BodyRecord* rec : bodyOrder) {
     if (!world.isDynamic(rec->body)) continue;
     Object& o = rec->rigidbody->object();
-    if (!fallen(o.position())) {
-      if (restsOnGround(*rec)) rec->safe = o.position();
-      continue;
-    }
-    if (auto to = putBack(o, rec->body, rec->safe)) {
-      world.setPose(rec->body, *to, o.rotation());
-      world.setVelocity(rec->body, {});
-      rec->written = {o.position(), o.rotation()};
-    }
+    if (rescue.keep(o, rec->body)) rec->written = {o.position(), o.rotation()};
   }
   for (ColliderRecord* rec : colliderOrder) {
-    if (rec->mover && rec->body && fallen(rec->collider->object().position())) {
-      putBack(rec->collider->object(), rec->body, rec->safe);
-    }
+    if (rec->mover && rec->body) rescue.keepWalker(rec->collider->object(), rec->body);
   }
-}
-
-std::optional<Vec3> PhysicsSystem::Impl::putBack(Object& o, BodyId body, const std::optional<Vec3>& safe) {
-  Vec3 from = o.position();
-  auto groundUnder = [&](Vec3 p) -> std::optional<Vec3> {
-    RayHit hit;
-    if (!std::isfinite(p.x) || !std::isfinite(p.z) || !world.groundAt(p, body, hit)) return std::nullopt;
-    return hit.point + Vec3{0, world.heightAboveBottom(body) + 0.05f, 0};
-  };
-  std::optional<Vec3> to = groundUnder(from);
-  if (!to && safe) to = groundUnder(*safe);
-  if (!to) to = safe;
-  if (!to) return std::nullopt;
-  o.setPosition(*to);
-  Log::write("Warning: " + o.name + " fell out of the world at y = " + std::to_string(from.y) +
-             "; put back at " + std::to_string(to->x) + ", " + std::to_string(to->y) + ", " + std::to_string(to->z));
-  return to;
 }
 
 namespace {
@@ -597,7 +550,10 @@ void PhysicsSystem::detach(Collider& collider) {
     impl_->world.setParts(owner->body, owner->parts);
     owner->partsStale = true;
   }
-  if (rec.mover && --impl_->movers[&collider.object()] == 0) impl_->movers.erase(&collider.object());
+  if (rec.mover && --impl_->movers[&collider.object()] == 0) {
+    impl_->movers.erase(&collider.object());
+    impl_->rescue.forget(collider.object());
+  }
   impl_->unwatch(collider.object(), &rec, 0);
   std::erase(impl_->queue, &rec);
   std::erase(impl_->colliderOrder, &rec);
@@ -625,6 +581,7 @@ void PhysicsSystem::detach(Rigidbody& body) {
     if (rec->carrier == gone) rec->carrier = nullptr;
   }
   impl_->unwatch(body.object(), nullptr, 1);
+  impl_->rescue.forget(body.object());
   impl_->allQueued = true;
   std::erase(impl_->bodyOrder, gone);
   impl_->bodyAt.erase(&body.object());
@@ -673,7 +630,7 @@ bool PhysicsSystem::move(CharacterMover& mover, Vec3 delta) {
   Object& o = mover.object();
   o.setPosition(o.position() + (result.position - rec.placed.position));
   rec.placed = impl_->ownPlacement(rec);
-  if (result.grounded) rec.safe = o.position();
+  if (result.grounded) impl_->rescue.stood(o, o.position());
   return result.grounded;
 }
 

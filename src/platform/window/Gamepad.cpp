@@ -85,8 +85,8 @@ void Gamepad::button(int b, bool down) {
       else if (PlayerControls::inCar()) KeyBinding::pressAs("F");
       break;
     case SDL_CONTROLLER_BUTTON_X:
-      if (!PlayerControls::inCar())
-        if (FirstPersonController* p = PlayerControls::player()) p->use();
+      if (PlayerControls::inCar()) KeyBinding::pressAs("R");
+      else if (FirstPersonController* p = PlayerControls::player()) p->use();
       break;
     case SDL_CONTROLLER_BUTTON_Y:
       if (PlayerControls::inCar()) {

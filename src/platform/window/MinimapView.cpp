@@ -55,7 +55,7 @@ void drawMarkers(ImDrawList& list, const MapProjection& map, TextureCache& textu
       list.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)), {p.x - half, p.y - half},
                     {p.x + half, p.y + half});
     else
-      list.AddCircleFilled(p, half, IM_COL32(255, 255, 255, 230), 10);
+      list.AddCircleFilled(p, half, colourOf(marker->color), 10);
   });
 }
 

@@ -59,7 +59,7 @@ void gamepadRows() {
   row("Left stick", "walk; steer in the car");
   row("Right stick", "look");
   row("A", "jump; press the button picked on a panel");
-  row("X", "use what the cross-hair is on");
+  row("X", "use what the cross-hair is on; put the car back on its wheels");
   row("Right trigger", "fire; throttle in the car");
   row("Right shoulder", "fire");
   row("Left trigger", "brake, then reverse");
@@ -79,7 +79,12 @@ void HelpPanel::draw() {
   ImGui::SetNextWindowBgAlpha(0.95f);
   ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
                            ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+  // It is modal, and looks it: the screen behind is dimmed, so nothing there seems
+  // pressable, and a click outside the panel closes it.
+  ImGui::GetBackgroundDrawList()->AddRectFilled({0, 0}, io.DisplaySize, IM_COL32(0, 0, 0, 160));
   ImGui::Begin("Controls", nullptr, flags);
+  if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows))
+    open = false;
   // Keys and pad side by side, so the whole list fits a 720-line screen.
   if (ImGui::BeginTable("controls", 2, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_BordersInnerV)) {
     ImGui::TableNextColumn();
@@ -100,7 +105,7 @@ void HelpPanel::draw() {
   ImGui::Spacing();
   if (ImGui::Button("Close", {120, 0})) open = false;
   ImGui::SameLine();
-  ImGui::TextDisabled("(F1 or Escape)");
+  ImGui::TextDisabled("(F1, Escape, or a click outside)");
   ImGui::End();
 }
 

@@ -11,7 +11,7 @@ namespace dl {
 /// The controls help: a window over everything with a Close button, listing the
 /// keys the window handles and every key binding the game's scenes give, each by the
 /// key the player has set for it, and the gamepad's buttons. While it is open it
-/// takes every click; F1 and Escape close it.
+/// dims the screen and takes every click; F1, Escape and a click outside close it.
 class HelpPanel {
  public:
   /// A key and what it does; a row with no key heads the rows after it.

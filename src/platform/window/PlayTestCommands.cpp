@@ -41,7 +41,7 @@ constexpr float kReach = 4.0f;
 constexpr float kSightRange = 40.0f;
 // Keys a random player presses; pause and the help are left out, since a run that
 // pauses itself only waits.
-const char* const kRandomKeys[] = {"Tab", "H", "F", "1", "2", "3", "4"};
+const char* const kRandomKeys[] = {"Tab", "H", "F", "R", "1", "2", "3", "4"};
 
 std::string where(Vec3 p) {
   std::ostringstream out;

@@ -6,6 +6,7 @@
 
 #include "platform/Log.h"
 #include "platform/physics/CharacterMover.h"
+#include "platform/physics/FallRescue.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsFixture.h"
 #include "platform/physics/SphereCollider.h"
@@ -61,6 +62,60 @@ TEST_F(WorldFloorTest, ACharacterWalkingOffTheEdgeComesBackToWhereItLastStood) {
   }
   EXPECT_GT(player.position().y, -150.0f);
   EXPECT_GE(warnings(), 1);
+}
+
+// Walks +x until the first fall, then stands still: it must not be put back on the
+// very edge it walked off, to fall again.
+TEST_F(WorldFloorTest, ACharacterIsPutBackAwayFromTheEdgeAndStaysThere) {
+  Object& player = make("Player", {0, 1.1f, 0});
+  auto* mover = player.addComponent<CharacterMover>();
+  float fall = 0;
+  for (int i = 0; i < 600; ++i) {
+    fall = mover->isGrounded() ? 0 : fall - 20 * kStep;
+    mover->move(Vec3{warnings() == 0 ? 5.0f : 0.0f, fall, 0} * kStep);
+    steps(1);
+  }
+  EXPECT_EQ(warnings(), 1);
+  EXPECT_LT(player.position().x, 10 - 2.5f);  // the ground ends at x = 10
+  EXPECT_NEAR(player.position().y, 1.1f, 0.2f);
+}
+
+class PlaceAtTheStart : public RescuePlace {
+ public:
+  std::optional<RescuePose> placeAfterFall() override { return RescuePose{{0, 0, -5}, Quat::euler({0, 90, 0})}; }
+};
+
+TEST_F(WorldFloorTest, ABodyThatChoosesItsPlaceGoesThereUprightAndAtRest) {
+  Object& car = make("Car", {0, 0.5f, 0});
+  box(car, {1, 1, 2});
+  body(car).mass = 100;
+  car.addComponent<PlaceAtTheStart>();
+  steps(10);
+  car.setPosition({40, 0.5f, 0});
+  car.setRotation(Quat::euler({80, 0, 30}));  // tumbling over the edge
+  steps(200);
+  EXPECT_EQ(warnings(), 1);
+  EXPECT_NEAR(car.position().x, 0, 0.1f);
+  EXPECT_NEAR(car.position().z, -5, 0.1f);
+  EXPECT_NEAR(car.position().y, 0.5f, 0.1f);
+  EXPECT_GT((car.rotation() * Vec3{0, 1, 0}).y, 0.99f);
+  EXPECT_NEAR((car.rotation() * Vec3{0, 0, 1}).x, 1, 0.01f);
+}
+
+// A body first seen far off the ground has no place of its own to go back to.
+TEST_F(WorldFloorTest, ABodyWithNoPlaceOnRecordGoesWhereTheWalkerLastStood) {
+  Object& player = make("Player", {3, 1.1f, 4});
+  auto* mover = player.addComponent<CharacterMover>();
+  for (int i = 0; i < 10; ++i) {
+    mover->move(Vec3{0, -0.2f, 0});
+    steps(1);
+  }
+  Object& bottle = make("Bottle", {500, -1000, 0});
+  box(bottle, {0.2f, 0.4f, 0.2f});
+  body(bottle).mass = 1;
+  steps(100);
+  EXPECT_EQ(warnings(), 1);
+  EXPECT_NEAR(Vec3::distance(bottle.position(), {3, 0.2f, 4}), 1, 0.2f);  // beside it, not on its head
 }
 
 TEST_F(WorldFloorTest, ANonSolidColliderLetsBodiesThroughButRaysFindIt) {
