@@ -124,35 +124,44 @@ def lion():
     return out
 
 
+SEAM = 400  # samples over which a loop's end runs into its start
+
+
+def looped(sound, length):
+    """The first `length` samples of `sound` as a loop without a click: its start is
+    faded in from what followed its end, so the last sample leads into the first as
+    any two neighbours do. `sound` runs SEAM samples past `length`."""
+    out = sound[:length]
+    for i in range(SEAM):
+        w = i / SEAM
+        out[i] = sound[i] * w + sound[length + i] * (1 - w)
+    return out
+
+
 def engine():
     """One second of idling engine that loops without a seam: firing pulses at a
     whole number of cycles per second, with a rough edge. The car raises its pitch
     with its speed."""
     rng = random.Random(11)
     out, rough = [], 0.0
-    for i in range(RATE):
+    for i in range(RATE + SEAM):
         t = i / RATE
         rough += 0.08 * (rng.uniform(-1, 1) - rough)
         firing = math.sin(2 * math.pi * 30 * t)
         pulse = max(0.0, firing) ** 3
         out.append(0.6 * pulse + 0.25 * math.sin(2 * math.pi * 60 * t) + 0.15 * math.sin(2 * math.pi * 90 * t) + 0.4 * rough)
-    return out
+    return looped(out, RATE)
 
 
 def tyres():
     """Tyres rolling on grit: one second of low rumble that loops."""
     rng = random.Random(13)
     out, low, lower = [], 0.0, 0.0
-    for i in range(RATE):
+    for i in range(RATE + SEAM):
         low += 0.15 * (rng.uniform(-1, 1) - low)
         lower += 0.02 * (low - lower)
         out.append(0.5 * low + 1.5 * lower)
-    # fade the last samples into the first so the loop does not click
-    n = 400
-    for i in range(n):
-        w = i / n
-        out[RATE - n + i] = out[RATE - n + i] * (1 - w) + out[i] * w
-    return out
+    return looped(out, RATE)
 
 
 def footstep():

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <random>
 #include <utility>
 
 #include "platform/DataFolder.h"
@@ -14,6 +15,7 @@
 #include "platform/SceneLoader.h"
 #include "platform/scenario/Recorder.h"
 #include "platform/scenario/ScenarioRunner.h"
+#include "platform/settings/Settings.h"
 #include "platform/net/UrlOpener.h"
 #include "platform/window/GameWindow.h"
 
@@ -28,6 +30,8 @@ struct Options {
   uint32_t seed = 0;
   bool seeded = false;
   bool echoLog = false;
+  bool resetSettings = false;
+  std::optional<std::string> servicesUrl;
   std::string record;
   std::string outputDir;
   dl::WindowOptions window;
@@ -39,10 +43,38 @@ bool keepsNoFiles(const Options& o) { return o.memoryStore || (!o.scenario.empty
 
 // The log comes first, so that whatever the store meets on opening reaches the
 // terminal and the log file.
-std::unique_ptr<dl::Store> openStore(const Options& o, const dl::DataFolder& folder) {
+std::unique_ptr<dl::Store> openFiles(const Options& o, const dl::DataFolder& folder) {
   dl::Log::setEcho(o.echoLog);
   if (!folder.logFile().empty()) dl::Log::openFile(folder.logFile());
   return folder.openStore();
+}
+
+// A run without --seed draws one, so no two play alike; the log keeps it, and a
+// recording starts from it, so the run can still be played again.
+void seedRandom(const Options& o) {
+  uint32_t seed = o.seeded ? o.seed : std::random_device{}();
+  dl::Random::seed(seed);
+  dl::Log::write("Seed: " + std::to_string(seed));
+}
+
+// What the command line changes in the settings happens before anything reads them.
+void changeSettings(const Options& o, dl::Store& store) {
+  if (o.resetSettings) {
+    dl::Settings::reset(store);
+    dl::Log::write("Settings reset to their defaults; the progress is kept");
+  }
+  if (o.servicesUrl) {
+    dl::Settings settings = dl::Settings::read(store);
+    settings.servicesUrl = *o.servicesUrl;
+    settings.write(store);
+  }
+}
+
+std::unique_ptr<dl::Store> openStore(const Options& o, const dl::DataFolder& folder) {
+  auto store = openFiles(o, folder);
+  seedRandom(o);
+  changeSettings(o, *store);
+  return store;
 }
 
 int runHeadless(const Options& o) {
@@ -80,6 +112,7 @@ int runHeadless(const Options& o) {
     engine.quit();
     return status;
   }
+  if (o.resetSettings || o.servicesUrl) return 0;  // the settings were all that was asked
   std::cerr << "--headless needs --scenario FILE (with --scene-file, the script plays on that scene)\n";
   return 2;
 }
@@ -132,6 +165,15 @@ int main(int argc, char** argv) {
   app.add_flag("--memory-store", o.memoryStore, "Keep progress in memory only");
   app.add_option("--seed", o.seed, "Seed of the random numbers")->each([&](const std::string&) { o.seeded = true; });
   app.add_flag("--log", o.echoLog, "Print the game's log to stderr");
+  app.add_flag("--reset-settings", o.resetSettings,
+               "Put every setting back to its default before playing; saved progress is kept");
+  app.add_option("--services-url", o.servicesUrl,
+                 "Address of the publisher's in-house ad service, ending in /, kept in the settings "
+                 "(\"\" forgets it); without one the game sends nothing")
+      ->check([](const std::string& url) {
+        bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+        return url.empty() || (web && url.back() == '/') ? "" : "expects an https:// address ending in /";
+      });
   app.add_option("--screenshot", o.window.screenshot, "Write what the window shows at the end as a PNG file");
   app.add_option("--frames", o.window.frames, "Frames to run in the window (after the script), at 60 a second")
       ->check(CLI::NonNegativeNumber);
@@ -142,7 +184,14 @@ int main(int argc, char** argv) {
   std::string quality;
   app.add_option("--quality", quality, "Drawing quality: shadow size, multisampling and detail (the setting's unless given)")
       ->check(CLI::IsMember({"low", "medium", "high"}));
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {  // --help and --version
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    app.exit(e);  // prints the parser's message
+    return 2;     // a usage error, as the game's own
+  }
   if (auto size = parseWindowSize(windowSize)) o.window.size = dl::WindowSize{size->first, size->second};
   o.window.quality = dl::RenderQuality::named(quality);
   if (!o.record.empty() && !o.scenario.empty() &&
@@ -150,11 +199,15 @@ int main(int argc, char** argv) {
     std::cerr << "--record would write over the --scenario it plays\n";
     return 2;
   }
+  if (dl::defaultAssetsDir().empty()) {  // a binary copied away from its install or build tree
+    std::cerr << "The game's assets are not beside it: neither ../share/games/dustline/assets nor ../assets "
+                 "from its folder holds scenes (install it, or run it from the build tree)\n";
+    return 2;
+  }
   if (o.headless && !o.window.screenshot.empty()) {
     std::cerr << "--screenshot needs a window: run without --headless\n";
     return 2;
   }
-  if (o.seeded) dl::Random::seed(o.seed);
   if (o.headless) return runHeadless(o);
   return runWindow(o);
 }

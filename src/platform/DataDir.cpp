@@ -63,16 +63,28 @@ std::filesystem::path defaultProgressStorePath() {
   return defaultDataDir() / kProgressStoreFileName;
 }
 
-std::filesystem::path installedAssetsDir(const std::filesystem::path& executable) {
-  std::filesystem::path assets = executable.parent_path().parent_path() / "share/games" / kAppDirName / "assets";
+namespace {
+
+std::filesystem::path ifHoldsScenes(const std::filesystem::path& assets) {
   std::error_code error;
   return std::filesystem::is_directory(assets / "scenes", error) ? assets : std::filesystem::path();
 }
 
+}  // namespace
+
+std::filesystem::path installedAssetsDir(const std::filesystem::path& executable) {
+  return ifHoldsScenes(executable.parent_path().parent_path() / "share/games" / kAppDirName / "assets");
+}
+
+std::filesystem::path buildTreeAssetsDir(const std::filesystem::path& executable) {
+  return ifHoldsScenes(executable.parent_path().parent_path() / "assets");
+}
+
 std::filesystem::path defaultAssetsDir() {
   std::error_code error;
-  std::filesystem::path installed = installedAssetsDir(std::filesystem::read_symlink("/proc/self/exe", error));
-  return installed.empty() ? std::filesystem::path(DUSTLINE_ASSETS_DIR) : installed;
+  std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  std::filesystem::path installed = installedAssetsDir(executable);
+  return installed.empty() ? buildTreeAssetsDir(executable) : installed;
 }
 
 }  // namespace dl

@@ -34,8 +34,11 @@ std::filesystem::path defaultProgressStorePath();
 /// /usr/games/dustline reads /usr/share/games/dustline/assets). Empty when that folder holds no
 /// scenes.
 std::filesystem::path installedAssetsDir(const std::filesystem::path& executable);
-/// The installed assets of the running executable, else the source tree's assets folder that
-/// the build was made from.
+/// Where a game in the build tree finds them: EXE/../../assets, the link the build makes to
+/// the source's assets (build/src/dustline reads build/assets). Empty when it holds no scenes.
+std::filesystem::path buildTreeAssetsDir(const std::filesystem::path& executable);
+/// The installed assets of the running executable, else the build tree's; empty when neither
+/// holds scenes. No source folder is compiled in, so the binary is the same wherever it was built.
 std::filesystem::path defaultAssetsDir();
 
 }  // namespace dl

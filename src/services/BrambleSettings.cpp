@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/net/UrlOpener.h"
+#include "platform/settings/Settings.h"
 
 namespace {
 
@@ -73,7 +74,13 @@ json layered() {
 
 }  // namespace
 
-BrambleSettings BrambleSettings::Load() { return Read(layered()); }
+// The desktop ships no address for the publisher's services: the player who has one
+// gives it in the settings (--services-url), and it wins over the asset's.
+BrambleSettings BrambleSettings::Load() {
+  BrambleSettings s = Read(layered());
+  if (const std::string& own = dl::Settings::current().servicesUrl; !own.empty()) s.BaseURL = own;
+  return s;
+}
 
 BrambleSettings BrambleSettings::Read(const json& j) {
   BrambleSettings s;

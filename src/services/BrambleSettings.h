@@ -33,7 +33,9 @@ struct BrambleSettings {
 
   // Where the services reach.
   std::string DeveloperPageURL;
-  std::string BaseURL;  // the in-house ad service, ending in "/"
+  /// The in-house ad service, ending in "/". The desktop's asset leaves it empty, so every
+  /// request fails at once and nothing is sent; the settings' servicesUrl gives one.
+  std::string BaseURL;
   /// Generous, so a slow mobile link still gets through; running out counts as a failure.
   float Web_Connect_Timeout_Seconds = 15;
   float Web_Transfer_Timeout_Seconds = 60;
@@ -41,7 +43,8 @@ struct BrambleSettings {
   std::string Web_Trusted_Authority_File;
 
   /// The settings as the engine's resources hold them; defaults where the asset is
-  /// missing or a value has the wrong type (logged).
+  /// missing or a value has the wrong type (logged). A servicesUrl in the player's
+  /// settings stands for BaseURL.
   static BrambleSettings Load();
   /// The settings in one settings object, on the defaults (Load without the asset).
   static BrambleSettings Read(const nlohmann::json& settings);

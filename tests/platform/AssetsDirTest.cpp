@@ -31,8 +31,14 @@ TEST_F(InstallTree, AFolderWithoutScenesIsNoInstall) {
   EXPECT_TRUE(installedAssetsDir("dustline").empty());
 }
 
-TEST(AssetsDirTest, ABuildTreeGameReadsTheSourceAssets) {
-  EXPECT_EQ(defaultAssetsDir(), fs::path(DUSTLINE_ASSETS_DIR));
+TEST_F(InstallTree, ABuildTreeGameReadsTheAssetsLinkBesideItsFolder) {
+  EXPECT_TRUE(buildTreeAssetsDir(root_ / "games/dustline").empty());
+  fs::create_directories(root_ / "assets/scenes");
+  EXPECT_EQ(buildTreeAssetsDir(root_ / "games/dustline"), root_ / "assets");
+}
+
+TEST(AssetsDirTest, ABuildTreeGameReadsTheSourceAssetsThroughTheBuildsLink) {
+  EXPECT_EQ(fs::canonical(defaultAssetsDir()), fs::canonical(DUSTLINE_ASSETS_DIR));
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "platform/net/LoopbackServer.h"
+#include "platform/settings/Settings.h"
 #include "services/ServicesFixture.h"
 #include "services/WebRequestManager.h"
 
@@ -69,6 +73,26 @@ TEST_F(WebRequestManagerTest, AnAdRequestSendsTheTwoHeadersAndHandsOverTheBody) 
   EXPECT_EQ(*reply, R"({"id": 0, "type": "application/json"})");
   EXPECT_TRUE(logged("All OK"));
   EXPECT_TRUE(logged("Status Code: 200"));
+}
+
+// The desktop ships no address: the request fails at once, inside the game, and nothing
+// is looked up; the player who has an address gives it in the settings.
+TEST_F(WebRequestManagerTest, TheShippedSettingsSendNothingUntilThePlayerGivesAnAddress) {
+  std::ifstream shipped(std::filesystem::path(DUSTLINE_ASSETS_DIR) / "resources/BrambleSettings.json");
+  ASSERT_EQ(nlohmann::json::parse(shipped)["settings"]["BaseURL"], "");
+  useSettings("", trustedCertificate().cert.string());
+  begin();
+  WebRequestManager::SharedInstance()->GetInHouseAdWebRequest("2", [this](const std::string& body) { reply = body; });
+  ASSERT_TRUE(pumpUntil([] { return WebRequestManager::SharedInstance()->requestsInFlight() == 0; }));
+  EXPECT_TRUE(logged("Erro: "));
+  EXPECT_FALSE(reply.has_value());
+
+  Settings own;
+  own.servicesUrl = service.base();
+  Settings::save(own);
+  WebRequestManager::SharedInstance()->GetInHouseAdWebRequest("2", [this](const std::string& body) { reply = body; });
+  ASSERT_TRUE(pumpUntil([this] { return reply.has_value(); }));
+  EXPECT_EQ(*reply, R"({"id": 2, "type": "application/json"})");
 }
 
 TEST_F(WebRequestManagerTest, AnEmptyReplyReachesTheCallbackAsEmptyText) {

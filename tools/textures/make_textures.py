@@ -17,14 +17,15 @@ import zlib
 
 
 def write_png(path, width, height, pixels):
-    """pixels: rows of (r, g, b) tuples, 0..255."""
+    """pixels: rows of (r, g, b) or (r, g, b, a) tuples, 0..255, 8 bits a channel."""
     raw = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in pixels)
+    colour_type = 6 if len(pixels[0][0]) == 4 else 2
 
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(png)

@@ -65,6 +65,10 @@ SdlAudio::~SdlAudio() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void SdlAudio::setMuted(bool muted) {
+  if (device_) SDL_PauseAudioDevice(device_, muted ? 1 : 0);
+}
+
 void SdlAudio::callback(void* self, unsigned char* stream, int bytes) {
   auto* audio = static_cast<SdlAudio*>(self);
   audio->mixer_.mix(reinterpret_cast<std::int16_t*>(stream), static_cast<size_t>(bytes) / (2 * sizeof(std::int16_t)));

@@ -29,6 +29,9 @@ class SdlAudio : public AudioBackend {
   /// Once a frame, with the view's pose: passes on where the sources are, their
   /// volume, pitch and loop changes, and forgets sources that are gone.
   void update(const AudioListener& listener);
+  /// Silence while the window is away (another window has the keyboard); the sources
+  /// keep their places and go on where they were when it comes back.
+  void setMuted(bool muted);
   /// A source's gains and pitch as the mixer wants them, heard by `listener`.
   static AudioMixer::VoiceSettings settingsOf(const AudioSource& source, const AudioListener& listener);
 

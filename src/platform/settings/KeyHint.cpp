@@ -23,7 +23,7 @@ std::string KeyHint::shown() const {
       out += c;
       continue;
     }
-    out += keys.keyFor(hint.substr(i + 1, close - i - 1));
+    out += KeyMap::shown(keys.keyFor(hint.substr(i + 1, close - i - 1)));
     i = close;
   }
   return out;

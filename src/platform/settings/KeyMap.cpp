@@ -10,7 +10,18 @@ namespace dl {
 namespace {
 constexpr size_t kLongestKeyName = 32;
 constexpr std::array kReserved{"Escape", "F1", "F11", "Up", "Down", "Left", "Right"};
+
+std::function<std::string(const std::string&)>& layoutNames() {
+  static std::function<std::string(const std::string&)> names;
+  return names;
+}
 }  // namespace
+
+std::string KeyMap::shown(const std::string& key) { return layoutNames() ? layoutNames()(key) : key; }
+
+void KeyMap::setLayoutNames(std::function<std::string(const std::string&)> names) {
+  layoutNames() = std::move(names);
+}
 
 std::string KeyMap::folded(const std::string& key) {
   std::string out = key;

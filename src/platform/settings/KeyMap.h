@@ -3,6 +3,11 @@
 // the key the scene gives it ("Tab", "P", "W"): every binding of that key, on foot,
 // in the car or inside a panel, moves with it, and every hint that names it follows.
 // The window keeps Escape, F1, F11 and the arrow keys for itself; they are never bound.
+//
+// Keys are places on the keyboard, named as a US keyboard names them ("W" is the key
+// right of Q's place), so W A S D stay together on any layout; the player reads them
+// as their own layout names them (shown(): "Z" at W's place on a French keyboard).
+#include <functional>
 #include <map>
 #include <string>
 
@@ -28,6 +33,12 @@ class KeyMap {
   static bool isReserved(const std::string& key);
   /// The form in which key names compare: lower case.
   static std::string folded(const std::string& key);
+
+  /// The name the player's keyboard layout gives the key at `key`'s place; `key` itself
+  /// while no window tells the layout (headless runs, tests).
+  static std::string shown(const std::string& key);
+  /// The window's lookup of the layout's names; an empty function forgets it.
+  static void setLayoutNames(std::function<std::string(const std::string&)> names);
 
   bool operator==(const KeyMap&) const = default;
 

@@ -66,7 +66,7 @@ std::vector<KeyRebind*> KeyRebind::conflicts() const {
 }
 
 void KeyRebind::update() {
-  std::string shown = listening() ? kWaitingText : Settings::current().keys.keyFor(key);
+  std::string shown = listening() ? kWaitingText : KeyMap::shown(Settings::current().keys.keyFor(key));
   if (keyText && keyText->text != shown) keyText->text = shown;
   bool clash = !conflicts().empty();
   if (conflictMark && conflictMark->activeSelf() != clash) conflictMark->setActive(clash);

@@ -147,6 +147,7 @@ const Field* find(const std::string& name) {
 }
 
 const std::string kKeysKey = keyOf("keys");
+const std::string kServicesUrlKey = keyOf("servicesUrl");
 
 }  // namespace
 
@@ -154,13 +155,17 @@ Settings Settings::read(Store& store) {
   Settings s;
   for (const Field& f : fields()) f.read(s, store);
   s.keys = KeyMap::fromText(store.getString(kKeysKey, ""));
+  s.servicesUrl = store.getString(kServicesUrlKey, "");
   return s;
 }
 
 void Settings::write(Store& store) const {
   for (const Field& f : fields()) f.write(*this, store);
   store.setString(kKeysKey, keys.toText());
+  store.setString(kServicesUrlKey, servicesUrl);
 }
+
+void Settings::reset(Store& store) { Settings{}.write(store); }
 
 const Settings& Settings::current() {
   static Settings cached;

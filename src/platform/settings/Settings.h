@@ -44,6 +44,9 @@ struct Settings {
   int interfaceSize = 100;
   TouchControls touchControls = TouchControls::Automatic;  ///< Automatic: once the screen is touched.
   KeyMap keys;
+  /// Where the publisher's in-house ad service answers, for a player who has one (ending
+  /// in "/"); empty, as the desktop ships, sends nothing. No panel row: --services-url sets it.
+  std::string servicesUrl;
 
   bool operator==(const Settings&) const = default;
 
@@ -54,6 +57,8 @@ struct Settings {
   static const Settings& current();
   /// Writes them to the current engine's store, from where they apply.
   static void save(const Settings& settings);
+  /// Every setting back to its default in `store`; the progress beside them stays.
+  static void reset(Store& store);
 
   /// The names the settings panel gives its rows: "masterVolume", "windowSize", ...
   static std::vector<std::string> names();

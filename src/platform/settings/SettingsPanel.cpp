@@ -24,7 +24,7 @@ std::string clashText() {
     if (others.empty()) continue;
     std::vector<std::string> labels{row->label};
     for (KeyRebind* o : others) labels.push_back(o->label);
-    return keys.keyFor(row->key) + " is set for both " + joined(labels) + ": choose another key for one of them.";
+    return KeyMap::shown(keys.keyFor(row->key)) + " is set for both " + joined(labels) + ": choose another key for one of them.";
   }
   return "";
 }
@@ -33,7 +33,7 @@ std::string clashText() {
 
 std::string SettingsPanel::messageText() {
   if (KeyRebind* row = KeyRebind::waiting())
-    return "Press the key for " + row->label + " (Escape keeps " + Settings::current().keys.keyFor(row->key) + ").";
+    return "Press the key for " + row->label + " (Escape keeps " + KeyMap::shown(Settings::current().keys.keyFor(row->key)) + ").";
   if (!KeyRebind::refusal().empty()) return KeyRebind::refusal();
   return clashText();
 }
@@ -58,6 +58,8 @@ void SettingsPanel::ResetKeys() {
   Settings::save(changed);
 }
 
+void SettingsPanel::ResetAll() { Settings::reset(Engine::current().store()); }
+
 void SettingsPanel::Close() { Engine::current().destroy(&object()); }
 
 DL_COMPONENT(SettingsPanel) {
@@ -68,6 +70,7 @@ DL_COMPONENT(SettingsPanel) {
       .field("selectedColor", &SettingsPanel::selectedColor)
       .op("ShowPage", &SettingsPanel::ShowPage)
       .op("ResetKeys", &SettingsPanel::ResetKeys)
+      .op("ResetAll", &SettingsPanel::ResetAll)
       .op("Close", &SettingsPanel::Close);
 }
 

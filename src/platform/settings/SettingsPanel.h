@@ -29,6 +29,8 @@ class SettingsPanel : public Component {
   void ShowPage(int index);
   /// Every key back to the scene's own.
   void ResetKeys();
+  /// Every setting back to its default; the saved progress stays.
+  void ResetAll();
   /// Closes the panel: the template's copy goes.
   void Close();
   /// What the message line says now.

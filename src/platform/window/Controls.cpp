@@ -66,7 +66,7 @@ void Controls::handle(const SDL_Event& e) {
 // While the controls are held a key going down is not counted as held, so a key
 // kept down through the pause reads 0 until it is pressed again.
 void Controls::key(const SDL_Event& e, bool down) {
-  std::string name = SDL_GetKeyName(e.key.keysym.sym);
+  std::string name = placeName(e);
   bool held = PlayerControls::held();
   if (!down) held_.erase(KeyMap::folded(name));
   else if (!held) held_.insert(KeyMap::folded(name));
@@ -87,6 +87,19 @@ void Controls::key(const SDL_Event& e, bool down) {
   if (!held && keys.pressedFor("E", name) && !PlayerControls::inCar())
     if (FirstPersonController* p = PlayerControls::player()) p->use();
   if (KeyBinding::press(name).freesPointer) releasePointer();
+}
+
+// Bindings go by the key's place, not by what it types: W walks forward on any layout.
+std::string Controls::placeName(const SDL_Event& e) {
+  const char* place = SDL_GetScancodeName(e.key.keysym.scancode);
+  return *place ? place : SDL_GetKeyName(e.key.keysym.sym);
+}
+
+std::string Controls::layoutName(const std::string& key) {
+  SDL_Scancode place = SDL_GetScancodeFromName(key.c_str());
+  if (place == SDL_SCANCODE_UNKNOWN) return key;
+  std::string name = SDL_GetKeyName(SDL_GetKeyFromScancode(place));
+  return name.empty() ? key : name;
 }
 
 void Controls::editKey(const SDL_Event& e) {

@@ -6,7 +6,8 @@
 // Space jumps, E uses what the cross-hair is on, a left click fires. In the car
 // the same keys drive the first active VehicleController: W and S throttle and
 // brake (then reverse), A and D steer. Every other key goes to the scene's
-// KeyBindings. The letters, Space and E are those the player has put in their
+// KeyBindings. Keys are known by their place on the keyboard, whatever the layout
+// types there. The letters, Space and E are those the player has put in their
 // place in the settings (KeyMap), and looking follows the settings' mouse
 // sensitivity and inverted look. While a key row of the settings waits for a key,
 // the next key pressed goes to it alone. Movement is written when a key goes down
@@ -36,6 +37,8 @@ class Controls {
   static constexpr float kMouseSensitivity = 0.08f;  ///< Look axis units per pixel, at the usual sensitivity.
 
   void handle(const SDL_Event& event);
+  /// The name the keyboard's layout gives the key at `key`'s place (KeyMap::shown in a window).
+  static std::string layoutName(const std::string& key);
   /// Reference pixels of the canvas per point of the window, for mouse positions.
   void setCanvasPerPoint(float scale) { canvasPerPoint_ = scale; }
   void beforeFrame();
@@ -45,6 +48,7 @@ class Controls {
   void releasePointer();
 
  private:
+  static std::string placeName(const SDL_Event& event);
   void key(const SDL_Event& event, bool down);
   void editKey(const SDL_Event& event);
   void mouseButton(const SDL_Event& event, bool down);

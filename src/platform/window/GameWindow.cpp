@@ -16,6 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/ui/ControlVisibility.h"
+#include "platform/window/FocusPause.h"
 #include "platform/window/Pointer.h"
 #include "platform/window/UiLayout.h"
 
@@ -38,6 +39,7 @@ GameWindow::GameWindow(Engine& engine, WindowOptions options)
               options_.size.value_or(applied_.windowSize).height),
       scene_(options_.quality.value_or(applied_.quality)),
       ui_(fonts_, textures_) {
+  if (const Picture* icon = engine_.resources().picture("Icon")) window_.setIcon(icon->file);
   window_.setVsync(applied_.vsync && !options_.stats);
   scene_.setCounting(options_.stats);
   world_.particleShare = RenderQuality::of(options_.quality.value_or(applied_.quality)).particleShare;
@@ -47,12 +49,14 @@ GameWindow::GameWindow(Engine& engine, WindowOptions options)
   if (audio_.isOpen()) AudioSource::setBackend(&audio_);
   fitCanvas();
   Screen::setCurrent(this);
+  KeyMap::setLayoutNames(&Controls::layoutName);
   std::vector<std::filesystem::path> scenes;
   for (int i = 0; i < engine_.sceneCount(); ++i) scenes.push_back(engine_.sceneFile(i));
   help_.listBindingsOf(scenes);
 }
 
 GameWindow::~GameWindow() {
+  KeyMap::setLayoutNames({});
   Screen::setCurrent(nullptr);
   if (AudioSource::backend() == &audio_) AudioSource::setBackend(nullptr);
   UiLayout::setCanvasSize({Widget::kCanvasWidth, Widget::kCanvasHeight});
@@ -184,6 +188,7 @@ void GameWindow::pumpEvents() {
     ImGui_ImplSDL2_ProcessEvent(&e);
     if (e.type == SDL_QUIT) closed_ = true;
     if (scripted_) continue;
+    if (e.type == SDL_WINDOWEVENT) windowFocus(e.window.event);
     if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
       switchFullScreen();
       continue;
@@ -192,6 +197,16 @@ void GameWindow::pumpEvents() {
     gamepad_.handle(e);
   }
   fitCanvas();
+}
+
+// A player who switches to another window finds the game paused and silent.
+void GameWindow::windowFocus(std::uint8_t event) {
+  if (event == SDL_WINDOWEVENT_FOCUS_LOST) {
+    audio_.setMuted(true);
+    FocusPause::windowLostFocus();
+  } else if (event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+    audio_.setMuted(false);
+  }
 }
 
 // F1 opens and closes the help; while it is open it is modal: Escape closes it,

@@ -12,6 +12,7 @@
 // commands tick the engine and every frame it runs is shown; the keyboard and
 // mouse are left out so the script alone decides what happens.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -69,6 +70,7 @@ class GameWindow : public Screen {
   int playScript();
   int loadFirstScene();
   void pumpEvents();
+  void windowFocus(std::uint8_t event);
   bool helpTakes(const SDL_Event& e);
   void fitCanvas();
   void applySettings();

@@ -35,33 +35,41 @@ bool pressableAt(Object& object, const Rect& rect) {
 
 Gamepad::Gamepad() {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
-  for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i) open(i);
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) open(i);
 }
 
 Gamepad::~Gamepad() {
-  if (pad_) SDL_GameControllerClose(pad_);
+  for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+// SDL hands the same controller back for a device already open, and announces the pads
+// found at start once more: each is kept once.
 void Gamepad::open(int deviceIndex) {
   if (!SDL_IsGameController(deviceIndex)) return;
-  if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex)) {
-    if (pad_ && pad_ != pad) SDL_GameControllerClose(pad_);
-    pad_ = pad;
+  SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+  if (!pad) return;
+  if (std::find(pads_.begin(), pads_.end(), pad) == pads_.end()) pads_.push_back(pad);
+  else SDL_GameControllerClose(pad);  // the extra reference this open took
+}
+
+void Gamepad::close(int instanceId) {
+  auto gone = std::find_if(pads_.begin(), pads_.end(), [&](SDL_GameController* pad) {
+    return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == instanceId;
+  });
+  if (gone == pads_.end()) return;
+  SDL_GameControllerClose(*gone);
+  pads_.erase(gone);
+  if (pads_.empty()) {
+    Input::setAxis("Horizontal", 0);
+    Input::setAxis("Vertical", 0);
   }
 }
 
 void Gamepad::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED: open(e.cdevice.which); break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) {
-        SDL_GameControllerClose(pad_);
-        pad_ = nullptr;
-        Input::setAxis("Horizontal", 0);
-        Input::setAxis("Vertical", 0);
-      }
-      break;
+    case SDL_CONTROLLERDEVICEREMOVED: close(e.cdevice.which); break;
     case SDL_CONTROLLERBUTTONDOWN: button(e.cbutton.button, true); break;
     case SDL_CONTROLLERBUTTONUP: button(e.cbutton.button, false); break;
     default: break;
@@ -106,15 +114,20 @@ void Gamepad::button(int b, bool down) {
   }
 }
 
+// Of every pad connected, the one pushed furthest that way: two players' pads both drive,
+// and one left lying untouched takes nothing from the other.
 float Gamepad::stick(int axis) const {
-  float v = static_cast<float>(SDL_GameControllerGetAxis(pad_, static_cast<SDL_GameControllerAxis>(axis))) / 32767.0f;
-  if (std::fabs(v) < kDeadZone) return 0;
-  return std::clamp(v, -1.0f, 1.0f);
+  float furthest = 0;
+  for (SDL_GameController* pad : pads_) {
+    float v = static_cast<float>(SDL_GameControllerGetAxis(pad, static_cast<SDL_GameControllerAxis>(axis))) / 32767.0f;
+    if (std::fabs(v) >= kDeadZone && std::fabs(v) > std::fabs(furthest)) furthest = std::clamp(v, -1.0f, 1.0f);
+  }
+  return furthest;
 }
 
 // While the controls are held the sticks and triggers read 0, so nothing moves under the pause.
 void Gamepad::update(float seconds) {
-  if (!pad_) return;
+  if (pads_.empty()) return;
   float live = PlayerControls::held() ? 0.0f : 1.0f;
   float x = live * stick(SDL_CONTROLLER_AXIS_LEFTX), y = -live * stick(SDL_CONTROLLER_AXIS_LEFTY);
   float gas = live * stick(SDL_CONTROLLER_AXIS_TRIGGERRIGHT), brake = live * stick(SDL_CONTROLLER_AXIS_TRIGGERLEFT);

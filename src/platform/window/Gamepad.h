@@ -1,6 +1,7 @@
 #pragma once
-// A game controller as the player's controls, through SDL's game-controller API. A pad
-// plugged in at any time is opened; the last one used plays.
+// Game controllers as the player's controls, through SDL's game-controller API. Every pad
+// connected plays, whenever it was plugged in: its buttons act as they are pressed, and each
+// stick or trigger reads as the pad that pushes it furthest. Unplugging one leaves the others.
 //
 // On foot the left stick walks ("Horizontal", "Vertical"), the right stick looks, A jumps,
 // X uses what the cross-hair is on, the right trigger or shoulder fires and Y takes the next
@@ -12,6 +13,8 @@
 //
 // Menus and panels: the D-pad moves a focus from button to button (the focused one is drawn
 // as if the pointer hovered it), A presses it and B lets it go.
+#include <vector>
+
 #include "platform/Handle.h"
 #include "platform/Object.h"
 #include "platform/ui/Widget.h"
@@ -36,18 +39,20 @@ class Gamepad {
   void handle(const SDL_Event& event);
   /// The sticks and triggers, once a frame of `seconds`.
   void update(float seconds);
-  bool connected() const { return pad_ != nullptr; }
+  bool connected() const { return !pads_.empty(); }
+  int padCount() const { return static_cast<int>(pads_.size()); }
   /// The button the D-pad has focused, or null.
   Component* focused() const;
 
  private:
   void open(int deviceIndex);
+  void close(int instanceId);
   void button(int button, bool down);
   void moveFocus(Point2 direction);
   void pressFocused();
   float stick(int axis) const;
 
-  _SDL_GameController* pad_ = nullptr;
+  std::vector<_SDL_GameController*> pads_;
   Ref<Object> focus_;  // a button's object
   bool triggerFired_ = false;
   int nextWeapon_ = 1;

@@ -18,6 +18,21 @@ namespace {
 
 ImU32 colourOf(Color c, float alpha = 1) { return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a * alpha}); }
 
+// The map is lit as the world is: in daylight it shows the ground's own colours, at
+// night they sink into the night's dark blue, as the view round the player does.
+// The markers and the player's arrow stay bright, so they still show.
+Color mapLight(const RenderList& world) {
+  constexpr float kSunShare = 0.9f, kNightFloor = 0.12f;
+  for (const LightInstance& l : world.lights) {
+    if (l.type != LightType::Directional) continue;
+    auto lit = [&](float channel) { return std::clamp(channel * l.intensity * kSunShare + kNightFloor, 0.0f, 1.0f); };
+    return {lit(l.color.r), lit(l.color.g), lit(l.color.b), 1};
+  }
+  return {1, 1, 1, 1};
+}
+
+Color litBy(Color c, Color light) { return {c.r * light.r, c.g * light.g, c.b * light.b, c.a}; }
+
 // World x-z to map pixels: east is right, north (+z) is up.
 struct MapProjection {
   Vec3 centre;
@@ -31,9 +46,9 @@ struct MapProjection {
 
 bool isRound(MeshShape s) { return s == MeshShape::Sphere || s == MeshShape::Capsule || s == MeshShape::Cylinder; }
 
-void drawShape(ImDrawList& list, const ShapeInstance& s, const MapProjection& map) {
+void drawShape(ImDrawList& list, const ShapeInstance& s, const MapProjection& map, Color light) {
   ImVec2 c = map(s.centre);
-  ImU32 colour = colourOf(s.color);
+  ImU32 colour = colourOf(litBy(s.color, light));
   Vec3 x = s.model.column(0) * 0.5f, z = s.model.column(2) * 0.5f;
   if (isRound(s.shape)) {
     list.AddCircleFilled(c, std::max(0.5f, Vec3{x.x, 0, x.z}.magnitude() * map.pixelsPerMetre), colour, 12);
@@ -82,7 +97,8 @@ void MinimapView::draw(ImDrawList& list, const Minimap& map, const RenderList& w
                         screen.width / (2 * halfExtent)};
   ImVec2 min{screen.x, screen.y}, max{screen.x + screen.width, screen.y + screen.height};
   list.PushClipRect(min, max, true);
-  list.AddRectFilled(min, max, IM_COL32(30, 45, 30, 230));
+  const Color light = mapLight(world);
+  list.AddRectFilled(min, max, colourOf(litBy({30 / 255.0f, 45 / 255.0f, 30 / 255.0f, 230 / 255.0f}, light)));
   std::vector<const ShapeInstance*> near;
   float reach = halfExtent * 1.5f;
   for (const auto* kind : {&world.shapes, &world.footprints})
@@ -91,7 +107,7 @@ void MinimapView::draw(ImDrawList& list, const Minimap& map, const RenderList& w
       if (std::max(std::fabs(d.x), std::fabs(d.z)) < reach + s.radius) near.push_back(&s);
     }
   stableSort(near, [](auto* a, auto* b) { return a->centre.y < b->centre.y; });
-  for (const ShapeInstance* s : near) drawShape(list, *s, project);
+  for (const ShapeInstance* s : near) drawShape(list, *s, project, light);
   drawMarkers(list, project, textures);
   drawArrow(list, project.middle, target->forward(), std::max(6.0f, screen.width * 0.05f));
   list.PopClipRect();

@@ -59,7 +59,7 @@ void gamepadRows() {
   row("Left stick", "walk; steer in the car");
   row("Right stick", "look");
   row("A", "jump; press the button picked on a panel");
-  row("X", "use what the cross-hair is on; put the car back on its wheels");
+  row("X", "use what the cross-hair is on; in the car, back on wheels");
   row("Right trigger", "fire; throttle in the car");
   row("Right shoulder", "fire");
   row("Left trigger", "brake, then reverse");
@@ -111,7 +111,7 @@ void HelpPanel::draw() {
 
 std::vector<HelpPanel::Row> HelpPanel::keyRows() const {
   const KeyMap& keys = Settings::current().keys;
-  auto key = [&](const char* sceneKey) { return keys.keyFor(sceneKey); };
+  auto key = [&](const char* sceneKey) { return KeyMap::shown(keys.keyFor(sceneKey)); };
   std::vector<Row> out{{"", "On foot"},
                        {key("W") + " " + key("A") + " " + key("S") + " " + key("D"), "walk (the arrows too)"},
                        {"Mouse", "look (click the view to take the mouse)"},
@@ -123,7 +123,7 @@ std::vector<HelpPanel::Row> HelpPanel::keyRows() const {
                        {key("A") + " / " + key("D"), "steer"},
                        {"", "Shortcuts"},
                        {"Escape", "close the panel on top"}};
-  for (const Row& r : bindings_) out.push_back({keys.keyFor(r.key), r.what});
+  for (const Row& r : bindings_) out.push_back({KeyMap::shown(keys.keyFor(r.key)), r.what});
   out.push_back({"F1", "show or hide these controls"});
   out.push_back({"F11", "full screen or a window"});
   return out;

@@ -6,12 +6,39 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <stb_image.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace dl {
 
+namespace {
+
+// SDL falls back on drivers that show nothing when no display answers; a game that
+// nobody can see is no game, so those run only when SDL_VIDEODRIVER asks for them.
+bool invisibleDriver(const char* name) {
+  return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
+void refuseUnaskedInvisibleDriver() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (!invisibleDriver(SDL_GetCurrentVideoDriver()) || (asked && invisibleDriver(asked))) return;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  throw WindowError("no display (neither DISPLAY nor WAYLAND_DISPLAY answers; SDL_VIDEODRIVER=offscreen draws unseen)");
+}
+
+}  // namespace
+
 Window::Window(const std::string& title, int width, int height) {
+  // The window's class on X11 and its application id on Wayland: the desktop entry's name,
+  // so the desktop groups the window under the game's entry and icon.
+  setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowError(std::string("no display: ") + SDL_GetError());
+  refuseUnaskedInvisibleDriver();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -86,6 +113,18 @@ Frame Window::readPixels() const {
     std::swap_ranges(f.rgb.begin() + static_cast<long>(y * row), f.rgb.begin() + static_cast<long>((y + 1) * row),
                      f.rgb.begin() + static_cast<long>((f.height - 1 - y) * row));
   return f;
+}
+
+void Window::setIcon(const std::filesystem::path& png) {
+  int width = 0, height = 0, channels = 0;
+  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(png.string().c_str(), &width, &height, &channels, 4),
+                                                  stbi_image_free);
+  if (!pixels) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.get(), width, height, 32, width * 4,
+                                                            SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
 }
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }

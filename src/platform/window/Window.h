@@ -1,6 +1,7 @@
 #pragma once
 // The game's window: SDL2 with an OpenGL 3.3 core context (functions through
 // epoxy) and Dear ImGui on it, which draws the user interface and the overlays.
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -11,13 +12,17 @@ struct SDL_Window;
 
 namespace dl {
 
+/// The game's reverse-DNS id: its desktop entry's name, its metainfo's id, its window's class.
+inline constexpr const char* kAppId = "org.dustline.Dustline";
+
 struct WindowError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
 class Window {
  public:
-  /// Throws WindowError when there is no display or no OpenGL 3.3.
+  /// Throws WindowError when there is no display or no OpenGL 3.3. SDL's off-screen and
+  /// dummy drivers count as no display unless SDL_VIDEODRIVER names them.
   Window(const std::string& title, int width, int height);
   ~Window();
   Window(const Window&) = delete;
@@ -37,6 +42,9 @@ class Window {
   /// Reads back what has been drawn, before it is shown.
   Frame readPixels() const;
   void swap();
+  /// The picture the desktop shows for the window (title bar, task switcher); a file
+  /// that cannot be read leaves the desktop's own.
+  void setIcon(const std::filesystem::path& png);
   /// Waits for the display's refresh between frames (on by default).
   void setVsync(bool on);
   /// Fills the desktop without changing the display's mode, or goes back to a window.

@@ -42,12 +42,29 @@ TEST(SettingsTest, WhatIsWrittenReadsBackAndOnlyUnderItsOwnKeys) {
   s.renderScale = 70;
   s.touchControls = TouchControls::Off;
   s.keys.rebind("Tab", "B");
+  s.servicesUrl = "https://ads.example/InhouseAdsAPI/";
   s.write(store);
   EXPECT_EQ(Settings::read(store), s);
   EXPECT_EQ(store.getString("dl.settings.windowSize"), "2560x1440");
   EXPECT_EQ(store.getInt("dl.settings.touchControls"), 2);
   EXPECT_EQ(store.getString("dl.settings.quality"), "high");
   for (const std::string& name : Settings::names()) EXPECT_EQ(name.find('.'), std::string::npos) << name;
+}
+
+TEST(SettingsTest, ResetPutsEverySettingBackAndLeavesTheProgress) {
+  MemoryStore store;
+  Settings s;
+  s.masterVolume = 0.2f;
+  s.displayMode = DisplayMode::FullScreen;
+  s.keys.rebind("W", "Z");
+  s.servicesUrl = "https://ads.example/InhouseAdsAPI/";
+  s.write(store);
+  store.setInt("cash", 740);
+  store.setString("dl.window.helpShown", "1");
+  Settings::reset(store);
+  EXPECT_EQ(Settings::read(store), Settings{});
+  EXPECT_EQ(store.getInt("cash"), 740);
+  EXPECT_EQ(store.getString("dl.window.helpShown"), "1");
 }
 
 struct BadValue {

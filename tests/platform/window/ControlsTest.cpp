@@ -7,6 +7,7 @@
 #include "platform/Input.h"
 #include "platform/fps/FirstPersonController.h"
 #include "platform/physics/VehicleController.h"
+#include "platform/settings/KeyHint.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/ProbeReceiver.h"
@@ -129,6 +130,32 @@ TEST_F(ControlsTest, KeysThePlayerHasSetWalkAndJumpInsteadOfTheirOwn) {
   controls.handle(key(SDL_SCANCODE_UP, true));  // the arrows walk whatever the letters
   controls.handle(key(SDL_SCANCODE_I, false));
   EXPECT_FLOAT_EQ(Input::axis("Vertical"), 1);
+}
+
+// A French keyboard types "z" at W's place and "w" at Z's.
+SDL_Event keyOnLayout(SDL_Scancode place, SDL_Keycode typed, bool down) {
+  SDL_Event e = key(place, down);
+  e.key.keysym.sym = typed;
+  return e;
+}
+
+TEST_F(ControlsTest, KeysGoByTheirPlaceWhateverTheLayoutTypesThere) {
+  controls.handle(keyOnLayout(SDL_SCANCODE_Z, SDLK_w, true));
+  EXPECT_FLOAT_EQ(Input::axis("Vertical"), 0) << "the key typing w at Z's place is not the walk key";
+  controls.handle(keyOnLayout(SDL_SCANCODE_W, SDLK_z, true));
+  EXPECT_FLOAT_EQ(Input::axis("Vertical"), 1);
+  controls.handle(keyOnLayout(SDL_SCANCODE_W, SDLK_z, false));
+  EXPECT_FLOAT_EQ(Input::axis("Vertical"), 0);
+}
+
+TEST_F(ControlsTest, KeysAreShownAsTheLayoutNamesThem) {
+  KeyMap::setLayoutNames([](const std::string& key) { return key == "W" ? std::string("Z") : key; });
+  KeyHint hint;
+  hint.hint = "{W} walks, {Tab} opens the store";
+  EXPECT_EQ(hint.shown(), "Z walks, Tab opens the store");
+  KeyMap::setLayoutNames({});
+  EXPECT_EQ(hint.shown(), "W walks, Tab opens the store");
+  EXPECT_EQ(Controls::layoutName("NoSuchKey"), "NoSuchKey");
 }
 
 TEST_F(ControlsTest, OtherKeysGoToTheScenesBindingsOncePerPress) {

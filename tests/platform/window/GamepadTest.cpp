@@ -131,6 +131,31 @@ TEST_F(GamepadTest, TheDpadFocusesButtonsInTurnAndAPressesTheFocusedOne) {
   EXPECT_EQ(pad->focused(), nullptr);
 }
 
+TEST_F(GamepadTest, TwoPadsBothPlayAndUnpluggingOneLeavesTheOther) {
+  int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                        SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_Joystick* second = SDL_JoystickOpen(index);
+  deliver();
+  EXPECT_EQ(pad->padCount(), 2);
+  tilt(SDL_CONTROLLER_AXIS_LEFTY, -32767);
+  EXPECT_FLOAT_EQ(Input::axis("Vertical"), 1) << "the first pad walks";
+  SDL_JoystickSetVirtualAxis(second, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  tilt(SDL_CONTROLLER_AXIS_LEFTY, 0);
+  EXPECT_FLOAT_EQ(Input::axis("Vertical"), 0);
+  EXPECT_FLOAT_EQ(Input::axis("Horizontal"), 1) << "the second pad steps aside while the first rests";
+
+  SDL_JoystickClose(stick);
+  stick = second;  // the first is unplugged; the second moves up to device 0
+  SDL_JoystickDetachVirtual(0);
+  deliver();
+  EXPECT_EQ(pad->padCount(), 1);
+  tilt(SDL_CONTROLLER_AXIS_LEFTY, -32767);
+  EXPECT_FLOAT_EQ(Input::axis("Vertical"), 1);
+  tap(SDL_CONTROLLER_BUTTON_BACK);
+  EXPECT_EQ(recordedCalls(), (std::vector<std::string>{"Game:Tap"})) << "the pad left opens the store";
+}
+
 TEST_F(GamepadTest, APadUnpluggedStopsThePlayer) {
   tilt(SDL_CONTROLLER_AXIS_LEFTY, -32767);
   SDL_JoystickClose(stick);
