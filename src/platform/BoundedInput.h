@@ -27,6 +27,9 @@ int lineNestedTooDeep(std::string_view text, int maxDepth = kMaxJsonDepth);
 std::optional<std::string> readBoundedFile(const std::filesystem::path& file, std::size_t maxBytes,
                                            std::string& error);
 
+/// Whether `text` is well-formed UTF-8 (what JSON, the log and the interface's texts hold).
+bool validUtf8(std::string_view text);
+
 /// A JSON number as an int, when it is whole and within a 32-bit int's range.
 bool jsonToInt(const nlohmann::json& j, int& out);
 /// A JSON number as a float, when it is finite and within a float's range.

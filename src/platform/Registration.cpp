@@ -9,7 +9,8 @@ namespace dl {
 
 namespace detail {
 void wrongType(const char* expected, const nlohmann::json& got) {
-  throw FieldError(std::string("expected ") + expected + ", found " + got.dump());
+  throw FieldError(std::string("expected ") + expected + ", found " +
+                   got.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 }  // namespace detail
 

@@ -16,7 +16,7 @@ void InHouseAdFullScreen::LoadAd() {
 }
 
 void InHouseAdFullScreen::WebRequestCallback(std::string data) {
-  dl::Log::write(data);
+  dl::Log::write(InHouseAdLoader::ReplyLogLine("", data));
   adObject = InHouseAdLoader::Read(data);
   if (adObject) loadAdImage(*adObject);
 }

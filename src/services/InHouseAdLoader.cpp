@@ -6,6 +6,7 @@
 
 #include "platform/Log.h"
 #include "platform/net/UrlOpener.h"
+#include "services/BrambleSettings.h"
 #include "services/WebRequestManager.h"
 
 namespace {
@@ -47,6 +48,12 @@ std::optional<InHouseAdObject> InHouseAdLoader::Read(const std::string& data) {
   return ad;
 }
 
+std::string InHouseAdLoader::ReplyLogLine(const std::string& prefix, const std::string& reply) {
+  constexpr std::size_t kLoggedBytes = 4096;
+  if (reply.size() <= kLoggedBytes) return prefix + reply;
+  return prefix + reply.substr(0, kLoggedBytes) + "... (" + std::to_string(reply.size()) + " bytes)";
+}
+
 void InHouseAdLoader::Open(const InHouseAdObject& ad) { dl::UrlOpener().open(ad.urlAndroid); }
 
 void InHouseAdLoader::LoadPicture(const std::string& url, dl::Ref<dl::Image> image, dl::Ref<dl::Object> root) {
@@ -64,5 +71,7 @@ void InHouseAdLoader::LoadPicture(const std::string& url, dl::Ref<dl::Image> ima
   };
   listener.error = [](dl::ImageFailure, const std::string& message) { dl::Log::write("Got error : " + message); };
   listener.ended = [] { dl::Log::write("Operation has been finished."); };
-  picture_ = WebRequestManager::Net().images().load({url, true}, std::move(listener));
+  // The record came over https: its picture must too, or it could be swapped on the way.
+  const bool httpsOnly = BrambleSettings::Load().BaseURL.starts_with("https://");
+  picture_ = WebRequestManager::Net().images().load({url, true, httpsOnly}, std::move(listener));
 }

@@ -22,6 +22,9 @@ class InHouseAdLoader {
   static void Request(dl::Component& owner, int adId, std::function<void(const std::string& body)> onReply);
   /// The record in a reply; a reply that does not parse is logged and yields nothing.
   static std::optional<InHouseAdObject> Read(const std::string& data);
+  /// The log line of a reply: `prefix` and the reply, cut to its first 4 KB (with its
+  /// length) when longer, so a huge reply never fills the log on every visit.
+  static std::string ReplyLogLine(const std::string& prefix, const std::string& reply);
   /// Opens the advertised game's store page.
   static void Open(const InHouseAdObject& ad);
 

@@ -17,7 +17,7 @@ void InHouseAdSmall::LoadAd() {
 }
 
 void InHouseAdSmall::WebRequestCallback(std::string data) {
-  dl::Log::write("Fresh Data" + data);
+  dl::Log::write(InHouseAdLoader::ReplyLogLine("Fresh Data", data));
   adObject = InHouseAdLoader::Read(data);
   if (adObject) loadAdImage(*adObject);
 }

@@ -182,6 +182,31 @@ TEST_F(InHouseAdTest, APictureThatCannotBeDownloadedIsLoggedAndTheViewStaysHidde
   EXPECT_EQ(find("/Menu/SmallAd/AdImage/AdTitle")->getComponent<Text>()->text, "Dust Rally");
 }
 
+// The record came over https; a picture named over plain http could be swapped on the way.
+TEST_F(InHouseAdTest, AnHttpPictureNamedByAnHttpsRecordIsRefusedAndTheViewStaysHidden) {
+  std::string record = ads.record();
+  record.replace(record.find("https://"), 8, "http://");
+  ads.answer(200, record);
+  startEngine(kSmallAdScene);
+  ASSERT_TRUE(waitForLog("Operation has been finished."));
+  EXPECT_TRUE(logged("Got error : refused: http://")) << "through the picture kit's error notification";
+  EXPECT_FALSE(logged("Download has been completed."));
+  EXPECT_EQ(ads.pictureDownloads.load(), 0);
+  EXPECT_TRUE(childrenHidden(adImage()));
+}
+
+// A 50 MB reply, made here: its log line keeps the first 4 KB and says how long it was.
+TEST_F(InHouseAdTest, AHugeReplyIsLoggedByItsFirstFourKilobytesAndItsLength) {
+  ads.answer(200, ads.record() + std::string(size_t{50} << 20, ' '));
+  startEngine(kSmallAdScene);
+  ASSERT_TRUE(waitForLog("Operation has been finished."));
+  const std::string length = "... (" + std::to_string(ads.record().size() + (size_t{50} << 20)) + " bytes)";
+  const std::string expected = ("Fresh Data" + ads.record() + std::string(4096, ' ')).substr(0, 10 + 4096) + length;
+  EXPECT_EQ(std::count(Log::lines().begin(), Log::lines().end(), expected), 1);
+  for (const std::string& line : Log::lines()) EXPECT_LE(line.size(), 4200u);
+  EXPECT_TRUE(childrenActive(adImage())) << "the record itself still reads";
+}
+
 TEST_F(InHouseAdTest, ATapBeforeTheRecordHasArrivedDoesNothing) {
   startEngine(kSmallAdScene);
   runFrames(1);

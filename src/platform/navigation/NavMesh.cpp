@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/navigation/NavMeshImpl.h"
 #include "platform/navigation/NavTileBuilder.h"
+#include "platform/navigation/NavTileCheck.h"
 
 namespace dl {
 
@@ -268,6 +269,8 @@ std::unique_ptr<NavMesh> NavMesh::load(std::span<const std::uint8_t> bytes) {
   if (!in.value(magic) || magic != kFileMagic || !in.value(version) || version != kFileVersion)
     return refuse(what, "not a mesh of this version");
   if (!in.value(settings) || !in.value(params) || !in.value(count)) return refuse(what, "truncated header");
+  if (std::string problem = invalidMeshParams(params); !problem.empty()) return refuse(what, problem);
+  if (std::string problem = invalidSetting(settings); !problem.empty()) return refuse(what, problem);
   auto impl = emptyMesh(settings, params);
   if (!impl) return refuse(what, "mesh setup failed");
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -275,6 +278,10 @@ std::unique_ptr<NavMesh> NavMesh::load(std::span<const std::uint8_t> bytes) {
     if (!in.value(size) || size > bytes.size() - in.at) return refuse(what, "truncated tile");
     auto data = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
     in.raw(data, size);
+    if (std::string problem = invalidTile(data, size, params); !problem.empty()) {
+      dtFree(data);
+      return refuse(what, "damaged tile: " + problem);
+    }
     if (!addTile(*impl->mesh, data, static_cast<int>(size))) return refuse(what, "damaged tile");
   }
   return finish(std::move(impl), what);

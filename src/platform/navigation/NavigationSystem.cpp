@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
 
+#include "platform/BoundedInput.h"
 #include "platform/DataDir.h"
+#include "platform/Digest.h"
 #include "platform/Log.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshRoot.h"
@@ -51,6 +53,9 @@ NavGeometry geometryOf(const NavMeshRoot* root) {
   return geometry;
 }
 
+constexpr std::string_view kCacheMark = "dustline navmesh sha256\n";
+constexpr std::size_t kMaxCacheBytes = std::size_t{256} << 20;
+
 std::vector<NavMeshRoot*> loadedRoots() {
   std::vector<NavMeshRoot*> roots;
   for (Scene* scene : Engine::current().loadedScenes())
@@ -68,10 +73,16 @@ bool sameName(const fs::path& file, const std::string& cacheName) {
 }
 
 std::unique_ptr<NavMesh> readCache(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return nullptr;
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return NavMesh::load(bytes);
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return nullptr;
+  std::string error;
+  const std::optional<std::string> text = readBoundedFile(file, kMaxCacheBytes, error);
+  std::unique_ptr<NavMesh> mesh = text ? NavigationSystem::fromCacheText(*text) : nullptr;
+  if (!mesh) {
+    Log::write("navigation: mesh cache " + file.string() + " is damaged; building the mesh again");
+    fs::remove(file, ec);
+  }
+  return mesh;
 }
 
 /// Replaces the older cache files of the same name; written aside and renamed, so
@@ -82,14 +93,37 @@ void writeCache(const fs::path& file, const std::string& cacheName, const NavMes
   for (const auto& entry : fs::directory_iterator(file.parent_path(), ec))
     if (sameName(entry.path(), cacheName)) fs::remove(entry, ec);
   const fs::path aside = fs::path(file).concat(".part");
-  const std::vector<std::uint8_t> bytes = mesh.save();
-  std::ofstream(aside, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const std::string text = NavigationSystem::cacheText(mesh);
+  std::ofstream(aside, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
   fs::rename(aside, file, ec);
-  if (ec || fs::file_size(file, ec) != bytes.size()) Log::write("navigation: cannot write mesh cache " + file.string());
+  if (ec || fs::file_size(file, ec) != text.size()) Log::write("navigation: cannot write mesh cache " + file.string());
 }
 
 }  // namespace
+
+std::string NavigationSystem::cacheText(const NavMesh& mesh) {
+  const std::vector<std::uint8_t> bytes = mesh.save();
+  const Sha256 digest = sha256(bytes);
+  std::string text(kCacheMark);
+  text.append(reinterpret_cast<const char*>(digest.data()), digest.size());
+  text.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return text;
+}
+
+std::unique_ptr<NavMesh> NavigationSystem::fromCacheText(std::string_view text) {
+  const std::size_t head = kCacheMark.size() + sizeof(Sha256);
+  if (text.size() < head || !text.starts_with(kCacheMark)) {
+    Log::write("navigation: cannot read mesh: not a mesh cache");
+    return nullptr;
+  }
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()) + head,
+                                            text.size() - head);
+  if (std::memcmp(sha256(bytes).data(), text.data() + kCacheMark.size(), sizeof(Sha256)) != 0) {
+    Log::write("navigation: cannot read mesh: its checksum does not match");
+    return nullptr;
+  }
+  return NavMesh::load(bytes);
+}
 
 /// The meshes built in one rebuild, by hash: roots of one shape share one.
 struct NavigationSystem::Shapes {

@@ -11,11 +11,14 @@
 // geometry, in the mesh's own frame, and the build settings, so editing the
 // walkable objects or the settings simply misses the cache and builds afresh
 // (older files of the same name are then removed), and objects of one shape
-// share one mesh. Deleting a file forces a rebuild too.
+// share one mesh. Deleting a file forces a rebuild too. A file holds a mark, the
+// SHA-256 of the mesh's bytes and the bytes: one damaged on the disk, cut short or
+// made elsewhere is dropped and the mesh built again.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -50,6 +53,11 @@ class NavigationSystem : public EngineSystem {
   const std::vector<std::unique_ptr<NavLayer>>& layers() const { return layers_; }
   /// The mesh lying nearest to a world point (within a few metres), or null.
   const NavLayer* layerAt(Vec3 world) const;
+
+  /// A cache file's content for `mesh`.
+  static std::string cacheText(const NavMesh& mesh);
+  /// The mesh in a cache file's content; null (and a log line) when it is damaged.
+  static std::unique_ptr<NavMesh> fromCacheText(std::string_view text);
 
   // Called by NavMeshAgent.
   void attach(NavMeshAgent& agent);

@@ -1,38 +1,33 @@
 #include "platform/net/ImageCache.h"
 
-#include <openssl/evp.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <system_error>
 
+#include "platform/BoundedInput.h"
 #include "platform/DataDir.h"
+#include "platform/Digest.h"
 #include "platform/Log.h"
 
 namespace dl {
 
 namespace {
 
-// Larger pictures would take hundreds of megabytes once decoded.
+// Larger pictures would take hundreds of megabytes once decoded: a banner is a few
+// hundred pixels across, and 4 million pixels decode to 16 MB.
 constexpr int kMaxSide = 8192;
-
-std::string sha256Hex(const std::string& text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < size; ++i) {
-    hex += kHex[digest[i] >> 4];
-    hex += kHex[digest[i] & 0xf];
-  }
-  return hex;
-}
+constexpr long long kMaxPixels = 4LL << 20;
+// A picture's file, downloaded or kept; and the kept pictures together, the oldest
+// dropped first once they pass either bound.
+constexpr std::size_t kMaxPictureBytes = std::size_t{8} << 20;
+constexpr std::uintmax_t kMaxCacheBytes = std::uintmax_t{64} << 20;
+constexpr std::size_t kMaxCacheFiles = 256;
 
 struct Decoded {
   std::optional<DecodedImage> image;
@@ -48,6 +43,9 @@ Decoded decode(const std::string& bytes) {
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(data, size, &width, &height, &channels)) return decodeFailure(stbi_failure_reason());
   if (width > kMaxSide || height > kMaxSide) return decodeFailure("larger than 8192 pixels on a side");
+  if (static_cast<long long>(width) * height > kMaxPixels)
+    return decodeFailure(std::to_string(width) + " x " + std::to_string(height) + " is more than " +
+                         std::to_string(kMaxPixels) + " pixels");
   stbi_uc* pixels = stbi_load_from_memory(data, size, &width, &height, &channels, 4);
   if (!pixels) return decodeFailure(stbi_failure_reason());
   DecodedImage image{width, height, std::vector<std::uint8_t>(pixels, pixels + std::size_t(width) * height * 4)};
@@ -55,10 +53,28 @@ Decoded decode(const std::string& bytes) {
   return {std::move(image), {}};
 }
 
-std::optional<std::string> readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
+// The kept pictures past the bounds, oldest first, are removed: the cache never
+// takes more of the disk than a few dozen banners would.
+void prune(const std::filesystem::path& folder) {
+  struct Kept {
+    std::filesystem::path file;
+    std::filesystem::file_time_type time;
+    std::uintmax_t size;
+  };
+  std::vector<Kept> kept;
+  std::uintmax_t total = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (!entry.is_regular_file(error)) continue;
+    kept.push_back({entry.path(), entry.last_write_time(error), entry.file_size(error)});
+    total += kept.back().size;
+  }
+  std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.time > b.time; });
+  while (!kept.empty() && (kept.size() > kMaxCacheFiles || total > kMaxCacheBytes)) {
+    total -= kept.back().size;
+    std::filesystem::remove(kept.back().file, error);
+    kept.pop_back();
+  }
 }
 
 // Written to a scratch name first, so that a crash mid-write never leaves a
@@ -76,7 +92,10 @@ std::string store(const std::filesystem::path& path, const std::string& bytes) {
     }
   }
   std::filesystem::rename(scratch, path, error);
-  if (!error) return {};
+  if (!error) {
+    prune(path.parent_path());
+    return {};
+  }
   std::filesystem::remove(scratch, error);
   return "cannot keep " + path.string() + ": " + error.message();
 }
@@ -93,8 +112,13 @@ struct Work {
 // A picture on disk that no longer decodes is dropped and fetched again.
 void readCached(Work& work) {
   if (!work.cacheOnDisk) return;
-  const std::optional<std::string> bytes = readFile(work.file);
-  if (!bytes) return;
+  std::string why;
+  const std::optional<std::string> bytes = readBoundedFile(work.file, kMaxPictureBytes, why);
+  if (!bytes) {
+    std::error_code error;
+    if (std::filesystem::exists(work.file, error)) std::filesystem::remove(work.file, error);
+    return;
+  }
   work.decoded = decode(*bytes);
   if (work.decoded.image) return;
   std::error_code error;
@@ -144,6 +168,8 @@ void download(HttpClient& http, const LoadPtr& load, const WorkPtr& work) {
   request.onProgress = [load](int percent) { load->notify(load->listener.progress, percent); };
   auto onReply = [&http, load, work](const HttpResult& reply) {
     if (!reply.ok) return load->fail(ImageFailure::Download, reply.error);
+    if (reply.body.size() > kMaxPictureBytes)
+      return load->fail(ImageFailure::Download, "a picture of more than " + std::to_string(kMaxPictureBytes) + " bytes");
     work->bytes = reply.body;
     http.runOnWorker([work] { decodeDownload(*work); }, [load, work] { onDecoded(*load, *work); }, load->flag);
   };
@@ -162,6 +188,11 @@ Ticket ImageCache::load(ImageRequest request, ImageListener listener) {
   work->file = cachePath(request.url);
   work->cacheOnDisk = request.cacheOnDisk && !folder_.empty();  // no folder: a run that keeps no files
   auto load = std::make_shared<const Load>(Load{std::move(request.url), std::move(listener), flag});
+  if (request.httpsOnly && !load->url.starts_with("https://")) {
+    std::string refused = "refused: " + load->url + " is not an https address";
+    http_.runOnWorker([] {}, [load, refused] { load->fail(ImageFailure::Download, refused); }, flag);
+    return Ticket(flag);
+  }
   auto onChecked = [&http = http_, load, work] {
     load->notify(load->listener.started);
     if (work->decoded.image)

@@ -3,6 +3,9 @@
 // them on disk so the next session shows them without the network, and decodes
 // them into RGBA pixels. Reading, decoding and writing run on the network
 // worker; every notification arrives on the main thread from HttpClient::poll().
+// Pictures come from outside: a file or reply past 8 MB, or a picture of more than
+// 4 million pixels (read from its header, before decoding), is refused; the kept
+// pictures stay within 256 files and 64 MB, the oldest dropped first.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -39,6 +42,7 @@ struct ImageListener {
 struct ImageRequest {
   std::string url;
   bool cacheOnDisk = true;  // false: always download, keep nothing
+  bool httpsOnly = false;   // an address that is not https is refused (a download error), never fetched
 };
 
 class ImageCache {

@@ -84,6 +84,8 @@ bool ScenarioRunner::addCommand(const std::string& name, ScenarioCommand command
 }
 
 std::vector<ScenarioToken> ScenarioRunner::tokenize(const std::string& line) {
+  // Texts go on into JSON values, the log and the interface, which all take UTF-8 only.
+  if (!validUtf8(line)) throw ScenarioError("a script's lines are UTF-8 text");
   std::vector<ScenarioToken> out;
   size_t i = 0;
   while (i < line.size()) {

@@ -227,13 +227,12 @@ TEST_F(NavigationScene, DestroyedAgentLeavesTheCrowd) {
 
 class NavigationCache : public NavigationScene {
  protected:
-  static std::vector<std::uint8_t> readBytes(const fs::path& file) {
+  static std::string readText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  static void writeBytes(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  static void writeText(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
   }
   /// Loads the field scene (starting the engine the first time) and returns the one cache file.
   fs::path loadField() {
@@ -252,7 +251,7 @@ TEST_F(NavigationCache, BuiltMeshIsCachedUnderTheSceneNameAndGeometryHash) {
   EXPECT_EQ(name.rfind("field-", 0), 0u) << name;
   EXPECT_EQ(file.extension(), ".navmesh");
   EXPECT_EQ(name.size(), std::string("field-").size() + 16 + std::string(".navmesh").size());
-  EXPECT_NE(NavMesh::load(readBytes(file)), nullptr);
+  EXPECT_NE(NavigationSystem::fromCacheText(readText(file)), nullptr);
 }
 
 TEST_F(NavigationCache, ChangedGeometryMissesTheCacheAndReplacesTheOldFile) {
@@ -272,7 +271,7 @@ TEST_F(NavigationCache, CachedMeshIsLoadedInsteadOfBuilt) {
   // Put a much larger mesh under the field's name: if the cache is read, it shows.
   NavGeometry big;
   big.addBoxTop({0, -0.5f, 0}, {50, 0.5f, 50});
-  writeBytes(file, NavMesh::build(big)->save());
+  writeText(file, NavigationSystem::cacheText(*NavMesh::build(big)));
   loadField();
   Vec3 hit;
   EXPECT_TRUE(Navigation::samplePosition({40, 0, 40}, 1, hit));
@@ -281,13 +280,21 @@ TEST_F(NavigationCache, CachedMeshIsLoadedInsteadOfBuilt) {
 TEST_F(NavigationCache, DamagedCacheIsRebuiltAndReplaced) {
   const fs::path file = loadField();
   ASSERT_FALSE(file.empty());
-  writeBytes(file, {1, 2, 3, 4, 5});
-  Log::clear();
-  ASSERT_EQ(loadField(), file);
-  EXPECT_TRUE(test::logged("navigation: cannot read mesh"));
-  Vec3 hit;
-  EXPECT_TRUE(Navigation::samplePosition({0, 0, 0}, 1, hit));
-  EXPECT_NE(NavMesh::load(readBytes(file)), nullptr);
+  const std::string good = readText(file);
+  std::string flipped = good;
+  flipped.back() ^= 0x01;  // a bit of the last tile, the checksum left as it was
+  for (const auto& [damage, why] : {std::pair{std::string("\1\2\3\4\5"), "not a mesh cache"},
+                                    std::pair{good.substr(0, good.size() - 1), "its checksum does not match"},
+                                    std::pair{flipped, "its checksum does not match"}}) {
+    writeText(file, damage);
+    Log::clear();
+    ASSERT_EQ(loadField(), file);
+    EXPECT_TRUE(test::logged(std::string("navigation: cannot read mesh: ") + why)) << why;
+    EXPECT_TRUE(test::logged("is damaged; building the mesh again")) << why;
+    Vec3 hit;
+    EXPECT_TRUE(Navigation::samplePosition({0, 0, 0}, 1, hit));
+    EXPECT_EQ(readText(file), good) << "rebuilt and written again";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -59,6 +60,18 @@ struct Recorder {
   bool ended() const { return !events.empty() && events.back() == "ended"; }
 };
 
+// A PNG whose header claims width x height, with a 1 x 1 picture's data behind it: the
+// size is refused from the header, before a byte is decoded (the whole picture, 8192
+// pixels square, would decode to 268 MB).
+std::string pngClaiming(std::uint32_t width, std::uint32_t height) {
+  std::string png = encodePng({1, 1, {1, 2, 3, 255}});
+  for (int i = 0; i < 4; ++i) {
+    png[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+    png[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+  }
+  return png;
+}
+
 const std::vector<std::string> kSuccess = {"started", "downloaded", "loaded", "ended"};
 
 class ImageCacheTest : public ::testing::Test {
@@ -67,6 +80,8 @@ class ImageCacheTest : public ::testing::Test {
     serve("/ad.png", encodePng(testPicture()));
     serve("/not-an-image", "<html>offline</html>");
     serve("/too-wide.png", encodePng({8193, 1, std::vector<std::uint8_t>(8193 * 4, 7)}));
+    serve("/huge.png", pngClaiming(8192, 8192));
+    serve("/long.bin", std::string((size_t{8} << 20) + 1, 'x'));
     server.start();
   }
 
@@ -148,7 +163,46 @@ TEST_P(ImageCacheDecodeTest, ReplyThatIsNoUsablePictureReportsADecodeErrorAndIsN
   EXPECT_FALSE(std::filesystem::exists(keptFile(GetParam())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, ImageCacheDecodeTest, ::testing::Values("/not-an-image", "/too-wide.png"));
+INSTANTIATE_TEST_SUITE_P(Replies, ImageCacheDecodeTest, ::testing::Values("/not-an-image", "/too-wide.png", "/huge.png"));
+
+TEST_F(ImageCacheTest, APictureOfTooManyPixelsIsRefusedFromItsHeader) {
+  const Recorder recorder = load("/huge.png");
+  EXPECT_NE(recorder.message.find("8192 x 8192 is more than 4194304 pixels"), std::string::npos) << recorder.message;
+}
+
+TEST_F(ImageCacheTest, AReplyTooLongForAPictureIsADownloadError) {
+  const Recorder recorder = load("/long.bin");
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"started", "download error", "ended"}));
+  EXPECT_FALSE(std::filesystem::exists(keptFile("/long.bin")));
+}
+
+// Kept pictures are outside input too: one that is not a plain file of a picture's size
+// is dropped and fetched again.
+TEST_F(ImageCacheTest, AKeptPictureTooLongToBeOneIsFetchedAgain) {
+  std::filesystem::create_directories(keptFile("/ad.png").parent_path());
+  std::ofstream(keptFile("/ad.png")) << std::string((size_t{8} << 20) + 1, 'x');
+  const Recorder recorder = load("/ad.png");
+  EXPECT_EQ(recorder.events, kSuccess);
+  EXPECT_EQ(readAll(keptFile("/ad.png")), encodePng(testPicture()));
+}
+
+TEST_F(ImageCacheTest, TheKeptPicturesStayWithinTheirCountOldestDroppedFirst) {
+  const std::filesystem::path folder = keptFile("/ad.png").parent_path();
+  std::filesystem::create_directories(folder);
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+  for (int i = 0; i < 300; ++i) {
+    const std::filesystem::path file = folder / ("old-" + std::to_string(i));
+    std::ofstream(file) << "picture";
+    std::filesystem::last_write_time(file, old + std::chrono::seconds(i));
+  }
+  EXPECT_EQ(load("/ad.png").events, kSuccess);
+  size_t kept = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++kept;
+  EXPECT_EQ(kept, 256u);
+  EXPECT_TRUE(std::filesystem::exists(keptFile("/ad.png")));
+  EXPECT_FALSE(std::filesystem::exists(folder / "old-44")) << "the oldest go first";
+  EXPECT_TRUE(std::filesystem::exists(folder / "old-45"));
+}
 
 TEST_F(ImageCacheTest, CancelledLoadReportsNothingMore) {
   Recorder silenced;

@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Places, operation arguments and seeds a game never needs.
         "teleport /Counter 1e30 0 0", "call /Counter Shout 99999999999", "call /Counter Shout 2000000000",
         "seed 4294967296", "seed -1",
+        // Texts that are not UTF-8 (a value printed in an error would throw).
+        "set Weapon.range \xcd", "expect-text /Counter \"\xff\"",
         // Pictures only under plain names in the output folder.
         "screenshot ../away.png", "screenshot /tmp/away.png", "screenshot sub/away.png", "screenshot .."));
 
