@@ -29,7 +29,10 @@ unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 echo "== hardening-check =="
-hardening-check "$unpacked/usr/games/dustline"
+# Control-flow protection is asked for (-fcf-protection), but the linker marks the binary
+# only when every object in it is marked, and Debian's static Dear ImGui is not; Debian 12's
+# dpkg-buildflags does not ask for it either.
+hardening-check --nocfprotection "$unpacked/usr/games/dustline"
 echo "== appstreamcli validate --no-net --strict =="
 appstreamcli validate --no-net --strict "$unpacked"/usr/share/metainfo/*.metainfo.xml
 echo "== desktop-file-validate =="

@@ -7,6 +7,7 @@
 #include "interactables/Items_to_ActWith.h"
 #include "interactables/PickAnyItem.h"
 #include "interactables/PlaceItem.h"
+#include "interactables/RoadBarrier.h"
 #include "interactables/Shopkeeper.h"
 #include "interactables/TakeItems.h"
 #include "platform/Registration.h"
@@ -40,7 +41,7 @@ std::optional<std::string> ItemNameLabel::LabelFor(const dl::ReticleState& state
   if (state.inCar) return "";
   if (dl::Object* target = state.usableTarget) {
     if (auto* fillPoint = target->getComponent<Items_to_ActWith>()) fillPoint->GetItemName();
-    if (auto* name = firstName<PickAnyItem, PlaceItem, CarDoors, Items_to_ActWith>(target)) return *name;
+    if (auto* name = firstName<PickAnyItem, PlaceItem, CarDoors, Items_to_ActWith, RoadBarrier>(target)) return *name;
     if (auto* name = firstName<dl::HealthPickup, CashPickup, Shopkeeper, BagPickup, TakeItems>(state.rayHit))
       return *name;
     return std::nullopt;

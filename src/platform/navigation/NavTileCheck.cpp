@@ -15,6 +15,9 @@ namespace {
 constexpr int kMaxCount = 1 << 16;
 constexpr int kMaxTiles = 1 << 14;
 constexpr float kMaxCoordinate = 1e6f;
+// The game's tiles are tens of metres across (128 cells of a quarter metre); the
+// smallest a build makes are 16 cells of 5 cm.
+constexpr float kMinTileSide = 0.25f;
 
 std::size_t aligned(std::size_t bytes) { return (bytes + 3) & ~std::size_t{3}; }
 
@@ -144,9 +147,13 @@ bool finiteBounds(const dtMeshHeader& h) {
 std::string invalidMeshParams(const dtNavMeshParams& params) {
   if (params.maxTiles < 1 || params.maxTiles > kMaxTiles) return "too many tiles";
   if (params.maxPolys < 1) return "no polygons a tile";
-  for (float v : {params.orig[0], params.orig[1], params.orig[2], params.tileWidth, params.tileHeight})
-    if (!std::isfinite(v)) return "a tile grid not finite";
-  if (!(params.tileWidth > 0) || !(params.tileHeight > 0)) return "tiles of no size";
+  for (float v : {params.orig[0], params.orig[1], params.orig[2]})
+    if (!(std::fabs(v) <= kMaxCoordinate)) return "a tile grid not finite or beyond 1000000 units";
+  // A query walks every grid cell its box covers: tiles of a few millimetres would
+  // make one search of a few metres take minutes.
+  if (!(params.tileWidth >= kMinTileSide && params.tileWidth <= kMaxCoordinate) ||
+      !(params.tileHeight >= kMinTileSide && params.tileHeight <= kMaxCoordinate))
+    return "tiles smaller than a quarter unit or larger than the map";
   return {};
 }
 

@@ -89,5 +89,19 @@ INSTANTIATE_TEST_SUITE_P(
                                  s.setHeader(h);
                                }}));
 
+// A query walks every grid cell its box covers: a grid of specks would make it hang.
+TEST(NavMeshParams, AGridOfTinyTilesIsRefused) {
+  SavedFloor saved;
+  dtNavMeshParams params;
+  const size_t at = 4 + 4 + sizeof(NavBuildSettings);
+  std::memcpy(&params, saved.bytes.data() + at, sizeof params);
+  params.tileWidth = 1e-6f;
+  std::memcpy(saved.bytes.data() + at, &params, sizeof params);
+  Log::clear();
+  EXPECT_EQ(NavMesh::load(saved.bytes), nullptr);
+  const std::string want = "navigation: cannot read mesh: tiles smaller than a quarter unit or larger than the map";
+  EXPECT_NE(std::find(Log::lines().begin(), Log::lines().end(), want), Log::lines().end());
+}
+
 }  // namespace
 }  // namespace dl
