@@ -178,6 +178,16 @@ def hit():
     return [a + b for a, b in zip(smack, body)]
 
 
+def fit():
+    """A car part clicking into its place: a clunk, then two notes rising."""
+    clunk = noise_burst(0.08, 0.015, seed=29, volume=0.9)
+    track = silence(0.5)
+    add(track, clunk, 0)
+    add(track, pluck(frequency("C5"), 0.25, volume=0.35), 0.05)
+    add(track, pluck(frequency("G5"), 0.35, volume=0.35), 0.15)
+    return track
+
+
 def swish():
     """A knife, a hammer or an arrow cutting the air."""
     rng = random.Random(23)
@@ -203,7 +213,8 @@ MUSIC = {
 }
 
 CLIPS = {"Click": click, "ShotgunBang": shotgun, "DeerCall": deer, "LionRoar": lion, "Engine": engine,
-         "Tyres": tyres, "Footstep": footstep, "Hit": hit, "Swish": swish}
+         "Tyres": tyres, "Footstep": footstep, "Hit": hit, "Swish": swish,
+         "Fit": fit}
 
 
 def write(name, samples):

@@ -1,6 +1,7 @@
 #include "core/GameController.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/CarExit.h"
 #include "core/FloatText.h"
@@ -318,24 +319,32 @@ void GameController::NextLevelBtn() {
   PlayClickSound();
   dl::Log::write("level comeplet");
   Keys::showLevelSelection.set(1);
-  dl::Engine::current().loadScene(0);
+  LeaveLevel(0);
 }
 
 void GameController::Restart() {
   PlayClickSound();
-  dl::Engine::current().reloadScene();
+  LeaveLevel(-1);
 }
 
 void GameController::ReplayBtn() {
   PlayClickSound();
   SaveData();
-  dl::Engine::current().reloadScene();
+  LeaveLevel(-1);
 }
 
 void GameController::HomeBtn() {
   PlayClickSound();
   SaveData();
-  dl::Engine::current().loadScene(0);
+  LeaveLevel(0);
+}
+
+// The pause's time scale would outlive the scene and start the next one dark and
+// frozen, its waits a thousand times as long: every way out plays at normal time.
+void GameController::LeaveLevel(int scene) {
+  dl::Time::setTimeScale(1);
+  if (scene < 0) dl::Engine::current().reloadScene();
+  else dl::Engine::current().loadScene(scene);
 }
 
 // Paused game time still creeps on, a thousand times slower.
@@ -562,6 +571,7 @@ void GameController::GetCashOnTap() { AddCash(1); }
 
 void GameController::GetHundredCash() {
   PlayClickSound();
+  adAnswerAwaited_ = true;
   dl::Ref<GameController> self(this);
   AdsManager::SharedInstance()->ShowRewardedVideo([self](bool isReward) {
     if (self) self->GiveCash(isReward);
@@ -569,9 +579,11 @@ void GameController::GetHundredCash() {
 }
 
 void GameController::GiveCash(bool isRewarded) {
+  bool answersPress = std::exchange(adAnswerAwaited_, false);
   if (!isRewarded) {
     dl::Log::write("Not Rewarded");
-    SetHelperText("No ad to watch right now, so no free cash");
+    // The ad service answers again on each of its reloads: the player hears once per press.
+    if (answersPress) SetHelperText("No ad to watch right now, so no free cash");
     return;
   }
   dl::Log::write("User Rewarded");
@@ -940,6 +952,7 @@ void GameController::ReplayTween(dl::Object& object) {
 DL_COMPONENT(GameController) {
   cls.field("playerTotalCash", &GameController::playerTotalCash)
       .field("timerIsRunning", &GameController::timerIsRunning)
+      .field("timeRemaining", &GameController::timeRemaining)
       .field("isGameOver", &GameController::isGameOver)
       .field("isPlayerInCar", &GameController::isPlayerInCar)
       .field("isPlayerHaveWeapon", &GameController::isPlayerHaveWeapon)

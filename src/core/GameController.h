@@ -38,6 +38,8 @@ class GameController : public Singleton<GameController> {
   int carPartsAssembled = 0;
   int gasolinePrice = 0, coolantPrice = 0, engineOilPrice = 0, waterBottlePrice = 0, campPrice = 0;
   int knifePrice = 0, hammerPrice = 0, bowPrice = 0, shotgunPrice = 0;
+  /// What is left of the first run's countdown, in seconds.
+  float timeRemaining = 120;
   /// On the game-over panel: why the run ended.
   dl::Ref<dl::Text> gameOverReasonTxt;
 
@@ -128,6 +130,8 @@ class GameController : public Singleton<GameController> {
 
  private:
   void RunCountdown();
+  /// Loads scene `scene` at normal time, or reloads this one when it is below 0.
+  void LeaveLevel(int scene);
   void PlaceSectionAhead(int id);
   void ControlFluids();
   dl::Routine DecreaseLevel(const FluidRules& fluid);
@@ -156,6 +160,6 @@ class GameController : public Singleton<GameController> {
   class KitHost;
   std::unique_ptr<KitHost> kitHost_;
   bool isGameStarted = false;
-  float timeRemaining = 120;
+  bool adAnswerAwaited_ = false;  // a press of "Watch ad" waits for the ad service's answer
   bool isHeadLightOn = false;
 };

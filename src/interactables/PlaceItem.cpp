@@ -9,6 +9,7 @@
 #include "platform/Registration.h"
 #include "platform/kits/Highlight.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
 
 void PlaceItem::onEnable() { dl::Log::write("Enab........"); }
 
@@ -37,8 +38,19 @@ void PlaceItem::InstallHeldPart() {
   if (auto* collider = object().getComponent<dl::Collider>()) collider->setEnabled(false);
   GameController* gc = GameController::Instance();
   if (!gc) return;
+  if (gc->itemInHand) ShowFittedPart(*gc->itemInHand);
   if (Keys::istTimeStart.get() == 0) gc->CheckForCarAssemble();
   gc->DropDisableObjectFromHand();
+  gc->SelectDevices(-1);  // the part leaves the hand on screen as it leaves the game
+}
+
+void PlaceItem::ShowFittedPart(const dl::Object& part) {
+  if (auto* spot = object().getComponent<dl::MeshRenderer>()) {
+    if (const auto* look = part.getComponent<dl::MeshRenderer>()) spot->color = look->color;
+    spot->setEnabled(true);
+    spot->flash({2.5f, 2.5f, 2.5f, 1}, 0.5f);
+  }
+  if (fitSound) fitSound->play();
 }
 
 // A fitted door part turns its door into one that opens and closes.
@@ -68,6 +80,7 @@ DL_COMPONENT(PlaceItem) {
       .field("itemPlace", &PlaceItem::itemPlace)
       .field("isPickable", &PlaceItem::isPickable)
       .field("size", &PlaceItem::size)
+      .field("fitSound", &PlaceItem::fitSound)
       .op("PickUpItem", &PlaceItem::PickUpItem)
       .op("ItemPicked", &PlaceItem::ItemPicked)
       .op("DropItem", &PlaceItem::DropItem);

@@ -19,6 +19,7 @@ namespace {
 struct Sink {
   std::vector<std::string> lines;
   std::vector<LogLevel> levels;
+  size_t dropped = 0;
   bool echo = false;
   std::ofstream file;
 };
@@ -70,6 +71,12 @@ void Log::error(std::string_view line) { write(LogLevel::Error, line); }
 
 void Log::write(LogLevel level, std::string_view line) {
   Sink& s = sink();
+  if (s.lines.size() >= kMemoryLines) {
+    auto half = static_cast<long>(kMemoryLines / 2);
+    s.lines.erase(s.lines.begin(), s.lines.begin() + half);
+    s.levels.erase(s.levels.begin(), s.levels.begin() + half);
+    s.dropped += kMemoryLines / 2;
+  }
   s.lines.emplace_back(line);
   s.levels.push_back(level);
   if (level != LogLevel::Info) {
@@ -84,9 +91,12 @@ void Log::write(LogLevel level, std::string_view line) {
 const std::vector<std::string>& Log::lines() { return sink().lines; }
 const std::vector<LogLevel>& Log::levels() { return sink().levels; }
 
+size_t Log::dropped() { return sink().dropped; }
+
 void Log::clear() {
   sink().lines.clear();
   sink().levels.clear();
+  sink().dropped = 0;
 }
 
 void Log::setEcho(bool echo) { sink().echo = echo; }

@@ -85,6 +85,15 @@ TEST_F(CashTest, ARewardedAdWatchedToTheEndAddsExactlyAHundred) {
   EXPECT_TRUE(logged("Not Rewarded"));
 }
 
+// The ad service answers again on each of its own reloads: only the answer to a
+// press of "Watch ad" tells the player, so the hint does not come back every minute.
+TEST_F(CashTest, NoAdToWatchIsSaidOnlyInAnswerToAPress) {
+  refs().helperTxt->text = "";
+  gc().GiveCash(false);
+  EXPECT_TRUE(logged("Not Rewarded"));
+  EXPECT_EQ(refs().helperTxt->text, "");
+}
+
 TEST_F(CashTest, TapsWithinOneFrameAllCount) {
   setCash(0);
   for (int i = 0; i < 5; ++i) gc().GetCashOnTap();

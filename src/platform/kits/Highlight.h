@@ -1,6 +1,7 @@
 #pragma once
 // A highlight around an object (a car-part spot waiting for its part). The
-// renderer draws an outline in `color` while it is on.
+// window draws a pulsing outline in `color` round it while it is on and its
+// object is shown (HighlightOutline).
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -9,7 +10,7 @@ namespace dl {
 class Highlight : public Component {
  public:
   bool isOn = true;
-  Color color{1, 0.85f, 0.2f, 1};
+  Color color{0.25f, 1, 0.35f, 1};
 
   void SwitchOff() { isOn = false; }
   void SwitchOn() { isOn = true; }

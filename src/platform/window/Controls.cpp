@@ -11,6 +11,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/ControlVisibility.h"
 #include "platform/window/KeyBinding.h"
+#include "platform/window/PanelFocus.h"
 #include "platform/window/PlayerControls.h"
 #include "platform/window/Pointer.h"
 #include "platform/window/UiLayout.h"
@@ -29,13 +30,9 @@ bool isMovementKey(const std::string& name) {
   return false;
 }
 
-// Panels pop up over the middle of the view; the cross-hair and labels there are small.
-bool panelOverView() {
-  Point2 canvas = UiLayout::canvasSize();
-  PointerHit hit = UiLayout::hitTest({canvas.x / 2, canvas.y / 2});
-  if (!hit.widget) return false;
-  Rect r = UiLayout::rectOf(*hit.widget);
-  return r.width * r.height >= 0.15f * canvas.x * canvas.y;
+bool pressesPanelButton(const std::string& name) {
+  return KeyMap::sameKey(name, "Return") || KeyMap::sameKey(name, "Keypad Enter") ||
+         Settings::current().keys.pressedFor("Space", name);
 }
 
 }  // namespace
@@ -79,6 +76,7 @@ void Controls::key(const SDL_Event& e, bool down) {
     KeyBinding::press(name);
     return;
   }
+  if (down && pressesPanelButton(name) && PanelFocus::pressFocused(focused_)) return;
   const KeyMap& keys = Settings::current().keys;
   if (!held && isMovementKey(name)) movement();
   if (!held && keys.pressedFor("Space", name)) Input::setButton("Jump", down && !PlayerControls::inCar());
@@ -161,7 +159,18 @@ void Controls::beforeFrame() {
   bool held = PlayerControls::held();
   if (held && !heldBefore_) letGo();
   heldBefore_ = held;
-  if (captured_ && (!PlayerControls::player() || held || panelOverView())) releasePointer();
+  if (captured_ && (!PlayerControls::player() || held)) releasePointer();
+  followPanels();
+}
+
+void Controls::followPanels() {
+  if (PanelFocus::askingPanel()) {
+    releasePointer();
+    takeBack_ = true;
+  } else if (takeBack_ && PlayerControls::player() && !PlayerControls::inCar()) {
+    capturePointer();
+    takeBack_ = false;
+  }
 }
 
 // The controls are held: every key counts as up, and the player and the car stop.

@@ -16,7 +16,9 @@
 //
 // The pointer is captured (hidden, moving the view) by a click on the view while
 // there is a player on foot; Escape, a binding that frees it, or a panel that
-// pops up over the middle of the view release it for the interface.
+// waits for a click (PanelFocus) release it for the interface. When the last such
+// panel closes the pointer is taken again, so the click that closed it neither
+// fires nor uses. Enter or Space press the waiting panel's focused button.
 //
 // While an open overlay holds the controls (the pause), keys and clicks do not move,
 // use, fire or drive, and keys held through it read up until pressed again. Escape
@@ -42,6 +44,10 @@ class Controls {
   /// Reference pixels of the canvas per point of the window, for mouse positions.
   void setCanvasPerPoint(float scale) { canvasPerPoint_ = scale; }
   void beforeFrame();
+  /// Gives the pointer to a panel that waits for a click, and takes it back once none does.
+  void followPanels();
+  /// The button the gamepad has focused, which Enter and Space press on a panel.
+  void setFocused(Component* focused) { focused_ = focused; }
   bool pointerCaptured() const { return captured_; }
   /// Where the pointer is, in reference pixels of the canvas.
   Point2 pointer() const { return pointer_; }
@@ -63,6 +69,8 @@ class Controls {
   std::set<std::string> held_;  // the names of the keys down, folded
   bool captured_ = false;
   bool heldBefore_ = false;
+  bool takeBack_ = false;  // a panel had the pointer: take it once none has
+  Component* focused_ = nullptr;
   Point2 pointer_;
   float canvasPerPoint_ = 1;
 };

@@ -14,6 +14,7 @@
 #include "platform/physics/VehicleController.h"
 #include "platform/settings/Settings.h"
 #include "platform/window/KeyBinding.h"
+#include "platform/window/PanelFocus.h"
 #include "platform/window/PlayerControls.h"
 #include "platform/window/Pointer.h"
 #include "platform/window/UiLayout.h"
@@ -24,12 +25,8 @@ namespace {
 
 Point2 centreOf(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 
-// A button the pointer could press now: shown, and on top where its middle is. Its label and
-// picture children share its handler and are not buttons of their own.
-bool pressableAt(Object& object, const Rect& rect) {
-  Component* handler = UiLayout::handlerOf(object);
-  return handler && &handler->object() == &object && UiLayout::hitTest(centreOf(rect)).handler == handler;
-}
+// A button's label and picture children share its handler and are not buttons of their own.
+bool pressableAt(Object& object, const Rect& rect) { return PanelFocus::pressableAt(object, rect); }
 
 }  // namespace
 

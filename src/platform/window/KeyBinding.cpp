@@ -7,6 +7,7 @@
 #include "platform/settings/KeyRebind.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Overlay.h"
+#include "platform/window/PanelFocus.h"
 #include "platform/window/UiLayout.h"
 
 namespace dl {
@@ -22,7 +23,8 @@ bool KeyBinding::fire() {
 }
 
 // Escape closes the topmost open panel that can be closed; over one that holds the
-// controls and cannot be closed it does nothing; with none it goes to the bindings.
+// controls or waits for its own buttons (game over) and cannot be closed it does
+// nothing; with none it goes to the bindings.
 bool KeyBinding::escapeTakenByPanel() {
   std::vector<Overlay*> open = UiLayout::openOverlays();
   for (auto it = open.rbegin(); it != open.rend(); ++it) {
@@ -30,7 +32,7 @@ bool KeyBinding::escapeTakenByPanel() {
       (*it)->closeButton->press();
       return true;
     }
-    if ((*it)->holdsControls) return true;
+    if ((*it)->holdsControls || PanelFocus::asks(**it)) return true;
   }
   return false;
 }
@@ -53,8 +55,11 @@ KeyBinding::Outcome KeyBinding::fireWhere(const std::function<bool(const KeyBind
   // Collected first: a binding's call may switch other bindings on or off.
   std::vector<Ref<KeyBinding>> matching;
   Overlay* holding = UiLayout::holdingOverlay();
+  // A shortcut to a button that a panel waiting for a click covers is not taken.
   for (KeyBinding* b : all())
-    if (matches(*b) && (!holding || b->object().isDescendantOf(&holding->object()))) matching.emplace_back(b);
+    if (matches(*b) && (!holding || b->object().isDescendantOf(&holding->object())) &&
+        !(b->button && PanelFocus::covered(b->button->object())))
+      matching.emplace_back(b);
   for (auto& b : matching)
     if (b && b->isActiveAndEnabled() && b->fire()) {
       ++out.fired;

@@ -11,7 +11,8 @@
 //
 // Bindings under an object that is active only on foot or only in the car hold
 // only there, so one key may mean different things in each. While an open overlay
-// holds the controls (the pause), only the bindings inside it act.
+// holds the controls (the pause), only the bindings inside it act; while a panel
+// waits for a click (game over), a binding to a button beneath it does nothing.
 //
 // The player may give a binding's work to another key in the settings (KeyMap): then
 // that key presses it and its own key no longer does.
@@ -55,8 +56,8 @@ class KeyBinding : public Component {
   };
   /// A key the player pressed: fires every active, enabled binding that key does the
   /// work of now. A key row of the settings waiting for a key takes it instead. Escape
-  /// first closes the topmost open panel that has a close button; only with none open
-  /// do its bindings fire.
+  /// first closes the topmost open panel that has a close button, and does nothing
+  /// over a panel that waits for its own buttons; only with none open do its bindings fire.
   static Outcome press(const std::string& key);
   /// Fires the bindings the scene gave `sceneKey`, whichever key the player has put in
   /// its place: a gamepad's buttons mean what the scene's keys mean.

@@ -47,6 +47,7 @@ void HelpPanel::readBindings(const std::filesystem::path& file, int depth) {
   std::vector<std::pair<std::string, std::string>> found;
   for (auto& o : doc.value("objects", nlohmann::json::array())) collectBindings(o, found);
   for (auto& [key, what] : found) {
+    if (KeyMap::sameKey(key, kHelpKey)) continue;  // the help's own buttons, below
     Row row{key, what};
     if (std::find(bindings_.begin(), bindings_.end(), row) == bindings_.end()) bindings_.push_back(row);
   }
@@ -103,6 +104,11 @@ void HelpPanel::draw() {
   }
   ImGui::TextDisabled("Buttons on the screen work with a click too. Keys and the rest are in Settings.");
   ImGui::Spacing();
+  for (KeyBinding* b : KeyBinding::all())
+    if (KeyMap::sameKey(b->key, kHelpKey) && ImGui::Button(b->label.c_str())) {
+      b->fire();
+      open = false;
+    }
   if (ImGui::Button("Close", {120, 0})) open = false;
   ImGui::SameLine();
   ImGui::TextDisabled("(F1, Escape, or a click outside)");

@@ -12,8 +12,12 @@ namespace dl {
 /// keys the window handles and every key binding the game's scenes give, each by the
 /// key the player has set for it, and the gamepad's buttons. While it is open it
 /// dims the screen and takes every click; F1, Escape and a click outside close it.
+/// A scene's bindings of F1, the help's own key, are buttons on it instead ("Show
+/// the tutorials again"): a press fires the binding and closes the help.
 class HelpPanel {
  public:
+  static constexpr const char* kHelpKey = "F1";
+
   /// A key and what it does; a row with no key heads the rows after it.
   struct Row {
     std::string key, what;

@@ -4,10 +4,12 @@
 // headless run has none.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/Math.h"
 #include "platform/render/DrawnWork.h"
+#include "platform/ui/Widget.h"
 
 namespace dl {
 
@@ -32,6 +34,13 @@ class Screen {
   /// of game time have passed; frames that run over the longest step make it take
   /// longer, up to ten times as long. Returns the game time played.
   virtual double playFor(double seconds) = 0;
+  /// A press and release of the mouse's left button at a point of the canvas, handed
+  /// to the window's own controls as the player's mouse gives them: over the view it
+  /// captures the pointer, and a captured pointer fires instead of clicking.
+  virtual void mouseClick(Point2 point) = 0;
+  /// A key going down and up as the keyboard gives it ("Escape", "Return", "P").
+  virtual void keyPress(const std::string& name) = 0;
+  virtual bool pointerCaptured() const = 0;
 
   static Screen* current();
   static void setCurrent(Screen* screen);

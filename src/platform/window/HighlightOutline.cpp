@@ -1,0 +1,88 @@
+#include "platform/window/HighlightOutline.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/Object.h"
+#include "platform/kits/Highlight.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Matrix.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderList.h"
+
+namespace dl {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+struct Box {
+  Vec3 centre, size;
+};
+
+Box boxOf(const Object& object) {
+  if (const auto* box = object.getComponent<BoxCollider>()) return {box->center, box->size};
+  if (const auto* renderer = object.getComponent<MeshRenderer>()) return {{}, renderer->size};
+  return {{}, {1, 1, 1}};
+}
+
+float cross(Point2 o, Point2 a, Point2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+// The convex hull of the points, in order round it (monotone chain).
+std::vector<Point2> hullOf(std::vector<Point2> p) {
+  std::sort(p.begin(), p.end(), [](Point2 a, Point2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  std::vector<Point2> hull(2 * p.size());
+  size_t k = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    while (k >= 2 && cross(hull[k - 2], hull[k - 1], p[i]) <= 0) --k;
+    hull[k++] = p[i];
+  }
+  for (size_t i = p.size() - 1, lower = k + 1; i > 0; --i) {
+    while (k >= lower && cross(hull[k - 2], hull[k - 1], p[i - 1]) <= 0) --k;
+    hull[k++] = p[i - 1];
+  }
+  hull.resize(k > 1 ? k - 1 : k);
+  return hull;
+}
+
+}  // namespace
+
+std::vector<Point2> HighlightOutline::outlineOf(const Object& object, const CameraView& camera, int width,
+                                                int height) {
+  Box box = boxOf(object);
+  float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+  Mat4 view = Mat4::view(camera.position, camera.rotation);
+  Mat4 viewProjection = Mat4::perspective(camera.fieldOfView, aspect, camera.nearClip, camera.farClip) * view;
+  std::vector<Point2> corners;
+  for (int i = 0; i < 8; ++i) {
+    Vec3 local{box.centre.x + box.size.x * ((i & 1) ? 0.5f : -0.5f), box.centre.y + box.size.y * ((i & 2) ? 0.5f : -0.5f),
+               box.centre.z + box.size.z * ((i & 4) ? 0.5f : -0.5f)};
+    Vec3 world = object.transformPoint(local);
+    if (view.transformPoint(world).z < camera.nearClip) return {};
+    Vec3 ndc = viewProjection.transformPoint(world);
+    corners.push_back({(ndc.x + 1) * 0.5f * static_cast<float>(width), (1 - ndc.y) * 0.5f * static_cast<float>(height)});
+  }
+  return hullOf(corners);
+}
+
+void HighlightOutline::draw(ImDrawList& list, const Engine& engine, const CameraView& camera, int width, int height,
+                            double seconds) {
+  float beat = 0.5f + 0.5f * std::sin(2 * kPi * kPulsesPerSecond * static_cast<float>(std::fmod(seconds, 60.0)));
+  float thickness = (2.5f + 3.0f * beat) * static_cast<float>(height) / 720;
+  engine.forEachComponent([&](Component& c) {
+    auto* highlight = dynamic_cast<Highlight*>(&c);
+    if (!highlight || !highlight->isOn) return;
+    std::vector<Point2> outline = outlineOf(highlight->object(), camera, width, height);
+    if (outline.size() < 3) return;
+    std::vector<ImVec2> points;
+    for (Point2 p : outline) points.emplace_back(p.x, p.y);
+    Color k = highlight->color;
+    ImU32 colour = ImGui::ColorConvertFloat4ToU32({k.r, k.g, k.b, 1});
+    list.AddPolyline(points.data(), static_cast<int>(points.size()), colour, ImDrawFlags_Closed, thickness);
+  });
+}
+
+}  // namespace dl

@@ -1,0 +1,64 @@
+#include "platform/window/PanelFocus.h"
+
+#include "platform/Object.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Overlay.h"
+#include "platform/window/Pointer.h"
+#include "platform/window/UiLayout.h"
+
+namespace dl {
+
+namespace {
+
+Point2 centreOf(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+bool within(const Object& inner, const Object& outer) { return &inner == &outer || inner.isDescendantOf(&outer); }
+
+}  // namespace
+
+bool PanelFocus::asks(const Overlay& overlay) {
+  bool found = false;
+  UiLayout::visit(UiLayer::Overlays, [&](Object& o, const Rect&) {
+    if (found || !within(o, overlay.object())) return;
+    const Button* b = o.getComponent<Button>();
+    found = b && b->isPressable();
+  });
+  return found;
+}
+
+bool PanelFocus::pressableAt(Object& object, const Rect& rect) {
+  Component* handler = UiLayout::handlerOf(object);
+  return handler && &handler->object() == &object && UiLayout::hitTest(centreOf(rect)).handler == handler;
+}
+
+Overlay* PanelFocus::askingPanel() {
+  std::vector<Overlay*> open = UiLayout::openOverlays();
+  for (auto it = open.rbegin(); it != open.rend(); ++it)
+    if (asks(**it)) return *it;
+  return nullptr;
+}
+
+Object* PanelFocus::buttonToPress(Component* focused) {
+  Overlay* panel = askingPanel();
+  if (!panel) return nullptr;
+  if (focused && within(focused->object(), panel->object())) return &focused->object();
+  Object* first = nullptr;
+  UiLayout::visit(UiLayer::Overlays, [&](Object& o, const Rect& rect) {
+    if (!first && within(o, panel->object()) && o.getComponent<Button>() && pressableAt(o, rect)) first = &o;
+  });
+  return first;
+}
+
+bool PanelFocus::pressFocused(Component* focused) {
+  Object* button = buttonToPress(focused);
+  if (!button) return false;
+  Pointer::click(centreOf(UiLayout::rectOf(*button)));
+  return true;
+}
+
+bool PanelFocus::covered(const Object& object) {
+  Overlay* panel = askingPanel();
+  return panel && !within(object, panel->object());
+}
+
+}  // namespace dl
