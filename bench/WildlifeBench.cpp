@@ -3,12 +3,17 @@
 // spawned on the mesh with what each extra deer costs.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/SqliteStore.h"
 #include "platform/navigation/Navigation.h"
 
 namespace {
@@ -96,22 +101,30 @@ BENCHMARK(BM_GameplayFrameWithDeer)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Ten game minutes of the scene, headless, as scenarios and replays run it; the
-// scene's load is not counted. times_real_time: game time over wall time.
+// Ten game minutes of the scene, headless, on the SQLite store the game plays on
+// (in a fresh folder each time); the scene's load is not counted.
+// times_real_time: game time over wall time.
 void BM_GameplayTenMinutes(benchmark::State& state) {
   constexpr int kFrames = 36000;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("dustline-bench-" + std::to_string(::getpid()));
   for (auto _ : state) {
     state.PauseTiming();
-    auto engine = gameplayScene();
+    std::filesystem::remove_all(folder);
+    auto engine = std::make_unique<dl::Engine>();
+    engine->setStore(dl::SqliteStore::open(folder / "progress.db"));
+    engine->loadSceneNow(engine->sceneFile(kGameplayScene), kGameplayScene);
     state.ResumeTiming();
     for (int i = 0; i < kFrames; ++i) tick(*engine);
     state.PauseTiming();
     engine.reset();
     state.ResumeTiming();
   }
+  std::filesystem::remove_all(folder);
   state.counters["times_real_time"] =
       benchmark::Counter(kFrames * kFrame * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_GameplayTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+// A rate over wall time, not processor time: the store's writes wait on the disk.
+BENCHMARK(BM_GameplayTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 
 }  // namespace

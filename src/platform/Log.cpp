@@ -1,5 +1,7 @@
 #include "platform/Log.h"
 
+#include "platform/DataDir.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +19,7 @@ namespace {
 struct Sink {
   std::vector<std::string> lines;
   std::vector<LogLevel> levels;
+  size_t dropped = 0;
   bool echo = false;
   std::ofstream file;
 };
@@ -68,6 +71,12 @@ void Log::error(std::string_view line) { write(LogLevel::Error, line); }
 
 void Log::write(LogLevel level, std::string_view line) {
   Sink& s = sink();
+  if (s.lines.size() >= kMemoryLines) {
+    auto half = static_cast<long>(kMemoryLines / 2);
+    s.lines.erase(s.lines.begin(), s.lines.begin() + half);
+    s.levels.erase(s.levels.begin(), s.levels.begin() + half);
+    s.dropped += kMemoryLines / 2;
+  }
   s.lines.emplace_back(line);
   s.levels.push_back(level);
   if (level != LogLevel::Info) {
@@ -82,9 +91,12 @@ void Log::write(LogLevel level, std::string_view line) {
 const std::vector<std::string>& Log::lines() { return sink().lines; }
 const std::vector<LogLevel>& Log::levels() { return sink().levels; }
 
+size_t Log::dropped() { return sink().dropped; }
+
 void Log::clear() {
   sink().lines.clear();
   sink().levels.clear();
+  sink().dropped = 0;
 }
 
 void Log::setEcho(bool echo) { sink().echo = echo; }
@@ -92,7 +104,7 @@ void Log::setEcho(bool echo) { sink().echo = echo; }
 bool Log::openFile(const fs::path& file) {
   closeFile();
   std::error_code ec;
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  if (file.has_parent_path()) makePrivateFolders(file.parent_path(), ec);
   moveOlderRunsAlong(file);
   sink().file.open(file, std::ios::out | std::ios::trunc);
   if (sink().file.is_open()) return true;

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's log: one sink for every line, each at a level. The lines keep their
 // text exactly as written; where they go is the sink's concern, not the caller's:
-//   - memory: every line, read by tests and the scenario runner (lines(), levels());
+//   - memory: the latest lines, read by tests and the scenario runner (lines(), levels());
 //   - stderr: warnings and errors always, information only when echo is on;
 //   - a file under the data folder, when one is open: every line after its UTC
 //     time and level. Opening it moves the last runs' files along, so the newest
@@ -32,9 +32,17 @@ class Log {
   static void error(std::string_view line);
   static void write(LogLevel level, std::string_view line);
 
-  /// Every line written since the last clear(), and the level of each.
+  /// Lines the memory keeps at most: past that the older half goes, so an hour's
+  /// play (a line a second from the wrong-way check) holds no more than a minute's.
+  static constexpr size_t kMemoryLines = 20000;
+
+  /// The lines written since the last clear() that memory keeps, oldest first, and
+  /// the level of each.
   static const std::vector<std::string>& lines();
   static const std::vector<LogLevel>& levels();
+  /// How many lines written since the last clear() memory no longer keeps: the
+  /// number of the line that lines()[0] is.
+  static size_t dropped();
   static void clear();
   /// Information lines reach stderr too (--log).
   static void setEcho(bool echo);

@@ -118,5 +118,20 @@ TEST_F(LogTest, AFileThatCannotBeWrittenIsAWarningAndTheLinesStillFlow) {
   EXPECT_EQ(Log::lines().back(), "still here");
 }
 
+// An hour of a line a second, and more: memory keeps the latest lines only, and
+// still counts every line, so a reader's place in the log stays right.
+TEST_F(LogTest, MemoryKeepsTheLatestLinesAndCountsEveryLine) {
+  Log::clear();
+  size_t written = Log::kMemoryLines * 2 + 5;
+  for (size_t i = 0; i < written; ++i) Log::write("line " + std::to_string(i));
+  EXPECT_LE(Log::lines().size(), Log::kMemoryLines);
+  EXPECT_EQ(Log::lines().size(), Log::levels().size());
+  EXPECT_EQ(Log::dropped() + Log::lines().size(), written);
+  EXPECT_EQ(Log::lines().front(), "line " + std::to_string(Log::dropped()));
+  EXPECT_EQ(Log::lines().back(), "line " + std::to_string(written - 1));
+  Log::clear();
+  EXPECT_EQ(Log::dropped(), 0u);
+}
+
 }  // namespace
 }  // namespace dl

@@ -17,35 +17,34 @@ void main() {
 }
 )";
 
-// The brightness of the four diagonal neighbours gives the edge's direction; two
-// look-ups along it either side blend the pixel, unless that reaches past the
-// neighbourhood's range (a thin feature, kept sharp).
+// The brightness of the four nearest texels says whether the pixel sits on an
+// edge, and which way it runs; one filtered look-up a fraction of a texel across
+// it, towards the side that differs most, blends the two sides in proportion to
+// the contrast. Five plain fetches and one filtered: cheap on a software renderer.
 constexpr const char* kFragmentShader = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uPicture;
 uniform vec2 uTexel;
 out vec4 fragColour;
 const vec3 kLuma = vec3(0.299, 0.587, 0.114);
+float luma(ivec2 p) { return dot(texelFetch(uPicture, p, 0).rgb, kLuma); }
 void main() {
-  vec3 centre = texture(uPicture, vUv).rgb;
-  float nw = dot(texture(uPicture, vUv + vec2(-1.0, -1.0) * uTexel).rgb, kLuma);
-  float ne = dot(texture(uPicture, vUv + vec2(1.0, -1.0) * uTexel).rgb, kLuma);
-  float sw = dot(texture(uPicture, vUv + vec2(-1.0, 1.0) * uTexel).rgb, kLuma);
-  float se = dot(texture(uPicture, vUv + vec2(1.0, 1.0) * uTexel).rgb, kLuma);
+  ivec2 p = ivec2(vUv / uTexel);
+  vec3 centre = texelFetch(uPicture, p, 0).rgb;
   float m = dot(centre, kLuma);
-  float lo = min(m, min(min(nw, ne), min(sw, se)));
-  float hi = max(m, max(max(nw, ne), max(sw, se)));
-  if (hi - lo < max(0.05, hi * 0.125)) {
-    fragColour = vec4(centre, 1.0);
+  float n = luma(p + ivec2(0, 1)), s = luma(p - ivec2(0, 1)), e = luma(p + ivec2(1, 0)), w = luma(p - ivec2(1, 0));
+  float lo = min(m, min(min(n, s), min(e, w))), hi = max(m, max(max(n, s), max(e, w)));
+  float range = hi - lo;
+  if (range < max(0.04, hi * 0.1)) {
+    fragColour = vec4(texture(uPicture, vUv).rgb, 1.0);
     return;
   }
-  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
-  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
-  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
-  vec3 a = 0.5 * (texture(uPicture, vUv - dir / 6.0).rgb + texture(uPicture, vUv + dir / 6.0).rgb);
-  vec3 b = 0.5 * a + 0.25 * (texture(uPicture, vUv - dir * 0.5).rgb + texture(uPicture, vUv + dir * 0.5).rgb);
-  float lb = dot(b, kLuma);
-  fragColour = vec4((lb < lo || lb > hi) ? a : b, 1.0);
+  bool across = abs(n + s - 2.0 * m) >= abs(e + w - 2.0 * m);  // the edge runs left to right
+  vec2 step = across ? vec2(0.0, uTexel.y) : vec2(uTexel.x, 0.0);
+  float towards = across ? (abs(n - m) >= abs(s - m) ? 1.0 : -1.0) : (abs(e - m) >= abs(w - m) ? 1.0 : -1.0);
+  float share = clamp(abs((n + s + e + w) * 0.25 - m) / range, 0.0, 1.0);
+  share = smoothstep(0.0, 1.0, share);
+  fragColour = vec4(texture(uPicture, vUv + step * towards * (0.5 * share * share + 0.25)).rgb, 1.0);
 }
 )";
 

@@ -1,7 +1,7 @@
 #pragma once
-// Smooths the jagged edges of a finished picture in one pass of nine look-ups a
-// pixel: where the brightness changes sharply, the pixel is blended along the
-// edge's direction. Far cheaper than four samples a pixel on a software renderer,
+// Smooths the jagged edges of a finished picture in one pass of six look-ups a
+// pixel: where the brightness changes sharply, the pixel is blended with its
+// neighbour across the edge. Far cheaper than four samples a pixel on a software renderer,
 // at the price of slightly softer fine detail. Needs a current GL context.
 
 namespace dl {

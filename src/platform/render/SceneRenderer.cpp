@@ -303,8 +303,11 @@ void SceneRenderer::setLighting(const SceneUniforms& u, const CameraView& base) 
   glUniform3f(u.sunColour, sun_.colour.x, sun_.colour.y, sun_.colour.z);
   glUniform3f(u.skyAmbient, sky.x, sky.y, sky.z);
   glUniform3f(u.groundAmbient, ground.x, ground.y, ground.z);
-  glUniform3f(u.fogColour, base.background.r, base.background.g, base.background.b);
-  glUniform1f(u.fogDensity, 2.0f / std::max(base.farClip, 1.0f));
+  Color fog = linearColour(base.background);
+  glUniform3f(u.fogColour, fog.r, fog.g, fog.b);
+  // 1 - e^-(d k)^2 as the shader's 1 - 2^-(d² k² log2 e), with k = 2 / the far clip.
+  float k = 2.0f / std::max(base.farClip, 1.0f);
+  glUniform1f(u.fogDensity, k * k * std::numbers::log2e_v<float>);
   Mat4 shadowMatrix = shadowsOn_ ? shadows_.viewProjection() : noShadows();
   glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, shadowMatrix.m.data());
   glUniform1f(u.shadowTexel, shadows_.texel());

@@ -30,11 +30,17 @@ uniform mat4 uShadowMatrix;
 uniform vec2 uTextureTile;  // x: metres a repeat (0: the mesh's own coordinates); y: 1 along the world
 uniform float uShadowNormalOffset;
 uniform vec4 uBaseColour;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColour;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColour;
 out vec2 vUv;
 out vec3 vShadow;
+out vec3 vSky;  // the light from the sky and the ground, times the colour
+out vec3 vSun;  // the sun's where it is not shadowed, times the colour
 void main() {
   vec4 p = vec4(aPosition + vec3(0.0, aCapSign * (iStretch - CAPSULE_HALF_OFFSET), 0.0), 1.0);
   vWorld = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
@@ -45,6 +51,10 @@ void main() {
   vec3 squares = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
   vNormal = normalize(m * (aNormal / max(squares, vec3(1e-10))));
   vColour = iColour * aColour * uBaseColour;
+  // Lit per corner: exact on the flat faces the world is made of, and cheaper by far
+  // than per pixel on a software renderer.
+  vSky = vColour.rgb * mix(uGroundAmbient, uSkyAmbient, vNormal.y * 0.5 + 0.5);
+  vSun = vColour.rgb * uSunColour * max(dot(vNormal, -uSunDirection), 0.0);
   if (uTextureTile.x <= 0.0) vUv = aUv;
   else if (uTextureTile.y > 0.5) vUv = vWorld.xz / uTextureTile.x;
   else vUv = vec2(aPosition.x * length(m[0]), aPosition.z * length(m[2])) / uTextureTile.x;
@@ -61,12 +71,10 @@ in vec3 vNormal;
 in vec4 vColour;
 in vec2 vUv;
 in vec3 vShadow;
+in vec3 vSky;
+in vec3 vSun;
 uniform vec3 uCameraPosition;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColour;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
-uniform vec3 uFogColour;
+uniform vec3 uFogColour;  // linear
 uniform float uFogDensity;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
@@ -79,8 +87,6 @@ uniform vec4 uLocalDirectionCone[LOCAL_LIGHTS];  // w: cosine of the cone's edge
 uniform vec3 uLocalColour[LOCAL_LIGHTS];
 #endif
 out vec4 fragColour;
-
-vec3 linear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 
 // Four filtered taps of the shadow map: soft edges a couple of texels wide; one
 // tap (low quality) gives edges a texel wide for a quarter of the look-ups.
@@ -100,18 +106,18 @@ float sunlight() {
 }
 
 void main() {
-  vec3 n = normalize(vNormal);
-  vec3 albedo = vColour.rgb;
+  vec3 tint = vec3(1.0);
   float alpha = vColour.a;
   if (uTextured) {
     vec4 t = texture(uTexture, vUv);
-    albedo *= t.rgb;
+    tint = t.rgb;
     alpha *= t.a;
   }
-  float facing = dot(n, -uSunDirection);
-  vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  if (facing > 0.0) light += uSunColour * facing * sunlight();
+  vec3 light = vSky;
+  if (dot(vSun, vSun) > 0.0) light += vSun * sunlight();
 #if LOCAL_LIGHTS > 0
+  vec3 n = normalize(vNormal);
+  vec3 local = vec3(0.0);
   for (int i = 0; i < LOCAL_LIGHTS; ++i) {
     vec3 toLight = uLocalPositionRange[i].xyz - vWorld;
     float d = length(toLight);
@@ -121,12 +127,13 @@ void main() {
     float cone = edge < -1.5 ? 1.0 : smoothstep(edge, edge + 0.08, dot(-l, uLocalDirectionCone[i].xyz));
     // Wrapped a little round the surface: headlights skim the road at a low angle and still show on it.
     float wrap = clamp(dot(n, l) * 0.6 + 0.4, 0.0, 1.0);
-    light += uLocalColour[i] * wrap * reach * reach * cone;
+    local += uLocalColour[i] * wrap * reach * reach * cone;
   }
+  light += vColour.rgb * local;
 #endif
-  float f = length(vWorld - uCameraPosition) * uFogDensity;
-  float fog = 1.0 - exp(-f * f);
-  vec3 colour = mix(albedo * light, linear(uFogColour), fog);
+  vec3 toEye = vWorld - uCameraPosition;
+  float fog = 1.0 - exp2(-dot(toEye, toEye) * uFogDensity);
+  vec3 colour = mix(tint * light, uFogColour, fog);
   fragColour = vec4(pow(colour, vec3(1.0 / 2.2)), alpha);
 }
 )";

@@ -27,12 +27,17 @@ float within(const ScenarioToken& t, float value, double low, double high, const
   return value;
 }
 
+// A finite number, before the bound of what it stands for.
+float finite(const ScenarioToken& t) {
+  float f;
+  if (!parseFloat(t.text, f)) throw ScenarioError("not a finite number: " + t.text);
+  return f;
+}
+
 }  // namespace
 
 float ScenarioContext::number(const ScenarioToken& t) const {
-  float f;
-  if (!parseFloat(t.text, f)) throw ScenarioError("not a finite number: " + t.text);
-  return within(t, f, -ScenarioLimits::kMaxNumber, ScenarioLimits::kMaxNumber, "a number");
+  return within(t, finite(t), -ScenarioLimits::kMaxNumber, ScenarioLimits::kMaxNumber, "a number");
 }
 
 int ScenarioContext::integer(const ScenarioToken& t) const {
@@ -42,16 +47,16 @@ int ScenarioContext::integer(const ScenarioToken& t) const {
 }
 
 float ScenarioContext::axis(const ScenarioToken& t) const {
-  return within(t, number(t), -ScenarioLimits::kMaxAxis, ScenarioLimits::kMaxAxis, "an axis");
+  return within(t, finite(t), -ScenarioLimits::kMaxAxis, ScenarioLimits::kMaxAxis, "an axis");
 }
 
 float ScenarioContext::inputAxis(const std::string& name, const ScenarioToken& t) const {
   if (!name.starts_with("Mouse ")) return axis(t);
-  return within(t, number(t), -ScenarioLimits::kMaxLook, ScenarioLimits::kMaxLook, "a look axis");
+  return within(t, finite(t), -ScenarioLimits::kMaxLook, ScenarioLimits::kMaxLook, "a look axis");
 }
 
 float ScenarioContext::seconds(const ScenarioToken& t) const {
-  return within(t, number(t), 0, ScenarioLimits::kMaxSeconds, "a stretch of seconds");
+  return within(t, finite(t), 0, ScenarioLimits::kMaxSeconds, "a stretch of game time in seconds");
 }
 
 int ScenarioContext::frameCount(const ScenarioToken& t, float dt) const {
@@ -71,7 +76,7 @@ int ScenarioContext::framesFor(double seconds, float dt) {
 
 float ScenarioContext::optionalDt(const std::vector<ScenarioToken>& args, size_t index) const {
   if (args.size() <= index) return defaultDt;
-  float dt = number(args[index]);
+  float dt = finite(args[index]);
   if (!(dt > 0) || dt > ScenarioLimits::kMaxStep)
     throw ScenarioError("a frame lasts more than 0 s and up to " + text(ScenarioLimits::kMaxStep) + " s, not " +
                         args[index].text);

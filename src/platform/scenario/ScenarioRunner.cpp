@@ -414,24 +414,29 @@ void expectPosition(ScenarioContext& c, const std::vector<ScenarioToken>& a) {
     c.fail(a[0].text + " at " + json({want.x, want.y, want.z}).dump(), json({got.x, got.y, got.z}).dump());
 }
 
+// Where in the lines memory keeps the script has not looked yet (its cursor counts every line).
+size_t firstUnread(const ScenarioContext& c) { return std::max(c.logCursor, Log::dropped()) - Log::dropped(); }
+
 void expectLog(ScenarioContext& c, const std::vector<ScenarioToken>& a) {
   need(a, 1, 1, "expect-log \"LINE\"");
   auto& lines = Log::lines();
-  for (size_t i = c.logCursor; i < lines.size(); ++i)
+  size_t from = firstUnread(c);
+  for (size_t i = from; i < lines.size(); ++i)
     if (lines[i] == a[0].text) {
-      c.logCursor = i + 1;
+      c.logCursor = Log::dropped() + i + 1;
       return;
     }
   std::string recent;
-  for (size_t i = c.logCursor; i < lines.size() && i < c.logCursor + 12; ++i) recent += "\n    " + lines[i];
+  for (size_t i = from; i < lines.size() && i < from + 12; ++i) recent += "\n    " + lines[i];
   c.fail("log line " + quote(a[0].text), recent.empty() ? "no new log lines" : "these lines:" + recent);
 }
 
 void expectNoLog(ScenarioContext& c, const std::vector<ScenarioToken>& a) {
   need(a, 1, 1, "expect-no-log \"LINE\"");
   auto& lines = Log::lines();
-  for (size_t i = c.logCursor; i < lines.size(); ++i)
-    if (lines[i] == a[0].text) c.fail("no log line " + quote(a[0].text), "it at log line " + std::to_string(i + 1));
+  for (size_t i = firstUnread(c); i < lines.size(); ++i)
+    if (lines[i] == a[0].text)
+      c.fail("no log line " + quote(a[0].text), "it at log line " + std::to_string(Log::dropped() + i + 1));
 }
 
 void dump(ScenarioContext& c, const std::vector<ScenarioToken>& a) {
@@ -506,7 +511,7 @@ int ScenarioRunner::run(const std::filesystem::path& script) {
 }
 
 int ScenarioRunner::runText(const std::string& text, const std::string& name) {
-  context_.logCursor = Log::lines().size();
+  context_.logCursor = Log::dropped() + Log::lines().size();
   std::istringstream lines(text);
   std::string line;
   int number = 0;

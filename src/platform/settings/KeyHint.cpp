@@ -34,8 +34,13 @@ void KeyHint::onEnable() { update(); }
 void KeyHint::update() {
   Text* target = object().getComponent<Text>();
   if (!target) return;
-  std::string now = shown();
-  if (target->text != now) target->text = now;
+  const KeyMap& keys = Settings::current().keys;
+  if (builtOnce_ && hint == builtFrom_ && keys == keysFor_ && target->text == built_) return;
+  built_ = shown();
+  builtFrom_ = hint;
+  keysFor_ = keys;
+  builtOnce_ = true;
+  if (target->text != built_) target->text = built_;
 }
 
 DL_COMPONENT(KeyHint) { cls.field("hint", &KeyHint::hint); }

@@ -187,6 +187,8 @@ void Settings::save(const Settings& settings) {
   if (Engine::exists()) settings.write(Engine::current().store());
 }
 
+bool Settings::qualityChosen(Store& store) { return !store.getString(keyOf("quality"), "").empty(); }
+
 std::vector<std::string> Settings::names() {
   std::vector<std::string> out;
   for (const Field& f : fields()) out.push_back(f.name);

@@ -57,6 +57,8 @@ struct Settings {
   static const Settings& current();
   /// Writes them to the current engine's store, from where they apply.
   static void save(const Settings& settings);
+  /// Whether the player (or a measurement) has given the render quality yet.
+  static bool qualityChosen(Store& store);
   /// Every setting back to its default in `store`; the progress beside them stays.
   static void reset(Store& store);
 

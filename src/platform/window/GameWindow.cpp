@@ -10,6 +10,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/SceneLoader.h"
 #include "platform/Store.h"
 #include "platform/audio/AudioSource.h"
@@ -65,6 +66,10 @@ GameWindow::~GameWindow() {
 
 int GameWindow::run() {
   statsMark_ = Clock::now();
+  bool own = options_.scenario.empty() && options_.record.empty() && options_.frames == 0 &&
+             options_.screenshot.empty() && !options_.quality;
+  probe_ = QualityProbe(own && !Settings::qualityChosen(engine_.store()));
+  if (probe_.measuring()) scene_.setQuality(probe_.quality());
   if (options_.scenario.empty()) openHelpOnFirstLaunch();  // before a recording starts from the saved keys
   if (!options_.record.empty()) {
     try {
@@ -131,14 +136,45 @@ void GameWindow::liveFrame() {
   Input::endFrame();
   if (recorder_) recorder_->inputEnded();
   audio_.update(listener());
-  present();
+  if (!minimised()) {
+    present();
+    measureQuality();
+  }
   recordFrame();
   if (!fixedStep()) holdFrameCap(began);
 }
 
 void GameWindow::holdFrameCap(Clock::time_point frameBegan) const {
-  int cap = Settings::current().frameCap;
+  int cap = Settings::current().frameCap, idle = idleCap();
+  if (idle > 0 && (cap == 0 || idle < cap)) cap = idle;
   if (cap > 0) std::this_thread::sleep_until(frameBegan + std::chrono::duration<double>(1.0 / cap));
+}
+
+// A minimised window draws nothing and ticks five times a second; the pause, where
+// the world stands still, fifteen (a software renderer still draws the whole world
+// each time); the menus, only the interface, twenty.
+int GameWindow::idleCap() const {
+  if (minimised()) return 5;
+  if (engine_.timeScale() < 0.01f) return 15;
+  return world_.cameras.empty() ? 20 : 0;
+}
+
+bool GameWindow::minimised() const { return window_.minimised(); }
+
+// Only frames that drew a world count: a menu's cost says nothing of the road's.
+void GameWindow::measureQuality() {
+  if (!probe_.measuring() || world_.cameras.empty()) return;
+  std::optional<Quality> picked = probe_.add(renderSeconds_);
+  if (!probe_.measuring() && picked) {
+    Log::write(std::string("Picked the ") + kQualityNames[static_cast<size_t>(*picked)] +
+               " quality: drawing the world took " + std::to_string(static_cast<int>(probe_.median() * 1000)) +
+               " ms a frame");
+    Settings chosen = Settings::current();
+    chosen.quality = *picked;
+    Settings::save(chosen);  // applied on the next frame, as the player's own choice would be
+  }
+  scene_.setQuality(probe_.measuring() ? probe_.quality() : *picked);
+  world_.particleShare = scene_.quality().particleShare;
 }
 
 // The script ticks the engine; each of its frames is shown from the engine's frame hook.

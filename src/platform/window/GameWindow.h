@@ -27,6 +27,7 @@
 #include "platform/window/Fonts.h"
 #include "platform/window/Gamepad.h"
 #include "platform/window/Overlays.h"
+#include "platform/window/QualityProbe.h"
 #include "platform/window/Screen.h"
 #include "platform/window/TextureCache.h"
 #include "platform/window/UiRenderer.h"
@@ -79,6 +80,10 @@ class GameWindow : public Screen {
   void applySettings();
   void switchFullScreen();
   void holdFrameCap(Clock::time_point frameBegan) const;
+  /// Frames a second at most while nobody watches the world move: minimised, paused or in a menu.
+  int idleCap() const;
+  bool minimised() const;
+  void measureQuality();
   void liveFrame();
   void scriptFrame();
   void present();
@@ -110,6 +115,7 @@ class GameWindow : public Screen {
   std::chrono::steady_clock::time_point statsMark_;  // where the frame being counted began
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::unique_ptr<Recorder> recorder_;
+  QualityProbe probe_{false};
 };
 
 }  // namespace dl

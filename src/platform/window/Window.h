@@ -53,6 +53,8 @@ class Window {
   /// (the desktop's own where the display will not change); or the desktop, borderless.
   void setDisplay(DisplayMode mode, WindowSize size);
   bool fullScreen() const;
+  /// Minimised or hidden: nothing it draws is seen.
+  bool minimised() const;
 
  private:
   SDL_Window* window_ = nullptr;

@@ -83,6 +83,19 @@ TEST_F(KeyRebindTest, EscapeKeepsTheKeyAndAKeyOfTheWindowsIsRefused) {
   component<SettingsPanel>("/Settings")->ResetKeys();
 }
 
+// Put together once and kept while nothing it depends on changes; a new hint, or
+// a text written over by something else, brings it back at the next frame.
+TEST_F(KeyRebindTest, AHintFollowsItsOwnTextAndAnOverwrittenText) {
+  component<KeyHint>("/Hint")->hint = "{Tab} opens the store";
+  runFrames(1);
+  EXPECT_EQ(text("/Hint"), "Tab opens the store");
+  component<Text>("/Hint")->text = "something else";
+  runFrames(1);
+  EXPECT_EQ(text("/Hint"), "Tab opens the store");
+  rebind("Store", "B");
+  EXPECT_EQ(text("/Hint"), "B opens the store");
+}
+
 TEST_F(KeyRebindTest, HintsAndTheHelpNameTheKeyAsThePlayerHasIt) {
   EXPECT_EQ(text("/Hint"), "Press Tab for the store, {not a key}.");
   rebind("Store", "B");
