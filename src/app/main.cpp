@@ -8,13 +8,11 @@
 #include <random>
 #include <utility>
 
-#include "platform/DataDir.h"
+#include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "platform/MemoryStore.h"
 #include "platform/Random.h"
 #include "platform/SceneLoader.h"
-#include "platform/SqliteStore.h"
 #include "platform/scenario/Recorder.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/settings/Settings.h"
@@ -39,15 +37,16 @@ struct Options {
   dl::WindowOptions window;
 };
 
+// A run on a memory store keeps no files at all; so does a script (a replay a
+// tester sent) unless --data-dir names the store it may write.
+bool keepsNoFiles(const Options& o) { return o.memoryStore || (!o.scenario.empty() && o.dataDir.empty()); }
+
 // The log comes first, so that whatever the store meets on opening reaches the
-// terminal and the log file. A run on a memory store keeps no files at all; so does a
-// script (a replay a tester sent) unless --data-dir names the store it may write.
-std::unique_ptr<dl::Store> openFiles(const Options& o) {
+// terminal and the log file.
+std::unique_ptr<dl::Store> openFiles(const Options& o, const dl::DataFolder& folder) {
   dl::Log::setEcho(o.echoLog);
-  if (o.memoryStore || (!o.scenario.empty() && o.dataDir.empty())) return std::make_unique<dl::MemoryStore>();
-  std::filesystem::path dir = o.dataDir.empty() ? dl::defaultDataDir() : std::filesystem::path(o.dataDir);
-  dl::Log::openFile(dir / dl::kLogFileName);
-  return dl::SqliteStore::open(dir / dl::kProgressStoreFileName);
+  if (!folder.logFile().empty()) dl::Log::openFile(folder.logFile());
+  return folder.openStore();
 }
 
 // A run without --seed draws one, so no two play alike; the log keeps it, and a
@@ -71,8 +70,8 @@ void changeSettings(const Options& o, dl::Store& store) {
   }
 }
 
-std::unique_ptr<dl::Store> openStore(const Options& o) {
-  auto store = openFiles(o);
+std::unique_ptr<dl::Store> openStore(const Options& o, const dl::DataFolder& folder) {
+  auto store = openFiles(o, folder);
   seedRandom(o);
   changeSettings(o, *store);
   return store;
@@ -80,7 +79,8 @@ std::unique_ptr<dl::Store> openStore(const Options& o) {
 
 int runHeadless(const Options& o) {
   dl::UrlOpener::setHeadless(true);  // addresses are logged, never opened, and services stay offline
-  auto store = openStore(o);
+  const dl::DataFolder folder(o.dataDir, keepsNoFiles(o));
+  auto store = openStore(o, folder);
   dl::Engine engine;
   engine.setStore(std::move(store));
   if (!o.scenario.empty()) {
@@ -118,7 +118,8 @@ int runHeadless(const Options& o) {
 }
 
 int runWindow(const Options& o) {
-  auto store = openStore(o);
+  const dl::DataFolder folder(o.dataDir, keepsNoFiles(o));
+  auto store = openStore(o, folder);
   dl::Engine engine;
   engine.setStore(std::move(store));
   dl::WindowOptions window = o.window;

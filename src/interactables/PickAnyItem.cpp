@@ -58,9 +58,18 @@ void PickAnyItem::ItemPicked() {
     object().setActive(false);
   }
   HandCarry::TakeIntoHand(*carried, positionInHand.get(), number);
+  if (auto* item = carried->getComponent<PickAnyItem>()) item->Glow(true);
 }
 
-void PickAnyItem::DropItem() { HandCarry::ReleaseIntoWorld(*this, size); }
+void PickAnyItem::DropItem() {
+  Glow(false);
+  HandCarry::ReleaseIntoWorld(*this, size);
+}
+
+void PickAnyItem::Glow(bool on) {
+  for (auto& cap : glowsAt)
+    if (cap) on ? cap->SwitchOn() : cap->SwitchOff();
+}
 
 void PickAnyItem::EnterTrunk(dl::Collider& other) {
   if (other.object().tag != "trunck") return;
@@ -82,6 +91,7 @@ void PickAnyItem::onCollisionExit(dl::Collider& other) { LeaveTrunk(other); }
 DL_COMPONENT(PickAnyItem) {
   cls.field("itemName", &PickAnyItem::itemName)
       .field("positionInHand", &PickAnyItem::positionInHand)
+      .field("glowsAt", &PickAnyItem::glowsAt)
       .field("number", &PickAnyItem::number)
       .field("price", &PickAnyItem::price)
       .field("isInShop", &PickAnyItem::isInShop)

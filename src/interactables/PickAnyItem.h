@@ -3,7 +3,10 @@
 // vending machine (number 100), which sells a bottle on about half of its uses.
 #include <string>
 
+#include <vector>
+
 #include "platform/Component.h"
+#include "platform/kits/Highlight.h"
 #include "platform/Handle.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
@@ -16,6 +19,8 @@ class PickAnyItem : public dl::Component {
 
   std::string itemName;
   dl::Ref<dl::Object> positionInHand;
+  /// (A can) the caps it is poured into: they glow while it is in the hand.
+  std::vector<dl::Ref<dl::Highlight>> glowsAt;
   int number = 0;
   int price = 0;
   bool isInShop = false;
@@ -30,6 +35,7 @@ class PickAnyItem : public dl::Component {
   void PickUpItem();
   void ItemPicked();
   void DropItem();
+  void Glow(bool on);
 
  private:
   bool PayForShopItem();

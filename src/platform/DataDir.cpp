@@ -35,6 +35,16 @@ std::filesystem::path defaultDataDir() {
   return baseDir("XDG_DATA_HOME", ".local/share") / kAppDirName;
 }
 
+std::filesystem::path defaultStateDir() { return baseDir("XDG_STATE_HOME", ".local/state") / kAppDirName; }
+
+namespace {
+bool noCaches = false;
+}
+
+void keepNoCaches(bool none) { noCaches = none; }
+
+std::filesystem::path runCacheDir(const char* name) { return noCaches ? std::filesystem::path() : defaultCacheDir() / name; }
+
 std::filesystem::path defaultCacheDir() { return baseDir("XDG_CACHE_HOME", ".cache") / kAppDirName; }
 
 bool makePrivateFolders(const std::filesystem::path& dir, std::error_code& ec) {

@@ -1,5 +1,7 @@
 #include "platform/Log.h"
 
+#include "platform/DataDir.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -102,7 +104,7 @@ void Log::setEcho(bool echo) { sink().echo = echo; }
 bool Log::openFile(const fs::path& file) {
   closeFile();
   std::error_code ec;
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  if (file.has_parent_path()) makePrivateFolders(file.parent_path(), ec);
   moveOlderRunsAlong(file);
   sink().file.open(file, std::ios::out | std::ios::trunc);
   if (sink().file.is_open()) return true;

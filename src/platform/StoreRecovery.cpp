@@ -58,9 +58,14 @@ std::optional<std::string> StoreRecovery::readFile(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The index first, then the log: read beside a game still writing (a second game
+// on the folder), a commit in between shows as more frames than counted, never fewer.
 FoundFiles FoundFiles::read(const fs::path& file) {
-  return {StoreRecovery::readFile(file), StoreRecovery::readFile(StoreRecovery::withSuffix(file, "-wal")),
-          StoreRecovery::readFile(StoreRecovery::withSuffix(file, "-shm"))};
+  FoundFiles found;
+  found.index = StoreRecovery::readFile(StoreRecovery::withSuffix(file, "-shm"));
+  found.log = StoreRecovery::readFile(StoreRecovery::withSuffix(file, "-wal"));
+  found.main = StoreRecovery::readFile(file);
+  return found;
 }
 
 std::string FoundFiles::image() const { return databaseImage(main.value_or(""), log.value_or("")); }

@@ -16,8 +16,8 @@ namespace dl {
 
 namespace {
 
-// A page of a table without row ids (the progress table) that holds rows.
-constexpr unsigned char kIndexLeafPage = 0x0a;
+// The pages of a table without row ids (the progress table) that hold rows.
+constexpr unsigned char kIndexLeafPage = 0x0a, kIndexInteriorPage = 0x02;
 constexpr size_t kFileHeaderSize = 100;
 constexpr int kFallbackPageSize = 4096;
 constexpr std::string_view kFileMagic("SQLite format 3\0", 16);
@@ -113,12 +113,15 @@ class PageScanner {
   void rowsOn(size_t index, std::vector<StoredEntry>& out) const {
     const std::string_view page = file_.substr(index * pageSize_, pageSize_);
     const size_t header = page.starts_with(kFileMagic) ? kFileHeaderSize : 0;
-    if (byteAt(page, header) != kIndexLeafPage) return;
+    // An interior page of the table holds rows too, each after its child's page number.
+    const unsigned char type = static_cast<unsigned char>(page[header]);
+    if (type != kIndexLeafPage && type != kIndexInteriorPage) return;
+    const size_t pointers = header + (type == kIndexLeafPage ? 8 : 12), skip = type == kIndexLeafPage ? 0 : 4;
     const size_t cells = byteAt(page, header + 3) << 8 | byteAt(page, header + 4);
     for (size_t cell = 0; cell < cells; ++cell) {
-      const size_t pointerAt = header + 8 + 2 * cell;
+      const size_t pointerAt = pointers + 2 * cell;
       if (pointerAt + 2 > usable_) return;
-      const size_t at = byteAt(page, pointerAt) << 8 | byteAt(page, pointerAt + 1);
+      const size_t at = (byteAt(page, pointerAt) << 8 | byteAt(page, pointerAt + 1)) + skip;
       if (auto row = recordAt(page, at); row) {
         if (auto found = rowOf(*row)) out.push_back(std::move(*found));
       }

@@ -14,7 +14,7 @@ WebRequestManager* WebRequestManager::SharedInstance() {
 
 dl::NetService& WebRequestManager::Net() {
   dl::NetService& net = dl::Engine::current().system<dl::NetService>();
-  if (!net.started()) net.configure(BrambleSettings::Load().httpSettings(), dl::defaultCacheDir() / "images");
+  if (!net.started()) net.configure(BrambleSettings::Load().httpSettings(), dl::runCacheDir("images"));
   return net;
 }
 

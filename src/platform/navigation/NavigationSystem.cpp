@@ -89,7 +89,7 @@ std::unique_ptr<NavMesh> readCache(const fs::path& file) {
 /// a crash never leaves half a file under the real name.
 void writeCache(const fs::path& file, const std::string& cacheName, const NavMesh& mesh) {
   std::error_code ec;
-  fs::create_directories(file.parent_path(), ec);
+  makePrivateFolders(file.parent_path(), ec);
   for (const auto& entry : fs::directory_iterator(file.parent_path(), ec))
     if (sameName(entry.path(), cacheName)) fs::remove(entry, ec);
   const fs::path aside = fs::path(file).concat(".part");
@@ -132,7 +132,7 @@ struct NavigationSystem::Shapes {
 
 // The system comes into being on first use, which may be long after its scene
 // loaded (the first agent placed at run time), so it catches up at once.
-NavigationSystem::NavigationSystem() : cacheDir(defaultCacheDir() / "navmesh") {
+NavigationSystem::NavigationSystem() : cacheDir(runCacheDir("navmesh")) {
   if (const Scene* active = Engine::current().activeScene(); active && active->loaded()) rebuild();
 }
 NavigationSystem::~NavigationSystem() = default;

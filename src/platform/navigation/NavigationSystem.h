@@ -36,7 +36,7 @@ class NavigationSystem : public EngineSystem {
   ~NavigationSystem() override;
 
   NavBuildSettings settings;
-  /// Empty turns caching off. Starts as defaultCacheDir()/navmesh.
+  /// Empty turns caching off. Starts as runCacheDir("navmesh").
   std::filesystem::path cacheDir;
 
   void frame(float dt) override;

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/BoundedInput.h"
+#include "platform/DataDir.h"
 #include "platform/Digest.h"
 #include "platform/Log.h"
 
@@ -81,7 +82,7 @@ void prune(const std::filesystem::path& folder) {
 std::string store(const std::filesystem::path& path, const std::string& bytes) {
   static std::atomic<unsigned> counter{0};
   std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
+  makePrivateFolders(path.parent_path(), error);
   const std::filesystem::path scratch = path.string() + ".part" + std::to_string(counter++);
   {
     std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
@@ -185,7 +186,7 @@ Ticket ImageCache::load(ImageRequest request, ImageListener listener) {
   auto flag = std::make_shared<CancelFlag>();
   auto work = std::make_shared<Work>();
   work->file = cachePath(request.url);
-  work->cacheOnDisk = request.cacheOnDisk;
+  work->cacheOnDisk = request.cacheOnDisk && !folder_.empty();  // no folder: a run that keeps no files
   auto load = std::make_shared<const Load>(Load{std::move(request.url), std::move(listener), flag});
   if (request.httpsOnly && !load->url.starts_with("https://")) {
     std::string refused = "refused: " + load->url + " is not an https address";

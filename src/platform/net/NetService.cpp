@@ -4,7 +4,7 @@
 
 namespace dl {
 
-NetService::NetService() : imageFolder_(defaultCacheDir() / "images") {}
+NetService::NetService() : imageFolder_(runCacheDir("images")) {}
 
 bool NetService::configure(HttpSettings settings, std::filesystem::path imageFolder) {
   if (started()) return false;

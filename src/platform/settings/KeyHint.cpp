@@ -35,10 +35,12 @@ void KeyHint::update() {
   Text* target = object().getComponent<Text>();
   if (!target) return;
   const KeyMap& keys = Settings::current().keys;
-  if (builtOnce_ && hint == builtFrom_ && keys == keysFor_ && target->text == built_) return;
+  unsigned long layout = KeyMap::layoutRevision();
+  if (builtOnce_ && hint == builtFrom_ && keys == keysFor_ && layout == layoutFor_ && target->text == built_) return;
   built_ = shown();
   builtFrom_ = hint;
   keysFor_ = keys;
+  layoutFor_ = layout;
   builtOnce_ = true;
   if (target->text != built_) target->text = built_;
 }

@@ -15,13 +15,23 @@ std::function<std::string(const std::string&)>& layoutNames() {
   static std::function<std::string(const std::string&)> names;
   return names;
 }
+
+unsigned long& revision() {
+  static unsigned long changes = 0;
+  return changes;
+}
 }  // namespace
 
 std::string KeyMap::shown(const std::string& key) { return layoutNames() ? layoutNames()(key) : key; }
 
 void KeyMap::setLayoutNames(std::function<std::string(const std::string&)> names) {
   layoutNames() = std::move(names);
+  layoutChanged();
 }
+
+void KeyMap::layoutChanged() { ++revision(); }
+
+unsigned long KeyMap::layoutRevision() { return revision(); }
 
 std::string KeyMap::folded(const std::string& key) {
   std::string out = key;

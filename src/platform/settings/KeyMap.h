@@ -39,6 +39,10 @@ class KeyMap {
   static std::string shown(const std::string& key);
   /// The window's lookup of the layout's names; an empty function forgets it.
   static void setLayoutNames(std::function<std::string(const std::string&)> names);
+  /// The keyboard layout changed under the window: the names shown() gives may differ.
+  static void layoutChanged();
+  /// Counts the changes of layout (and of its lookup): what was named from it before is stale.
+  static unsigned long layoutRevision();
 
   bool operator==(const KeyMap&) const = default;
 

@@ -248,6 +248,7 @@ void GameWindow::pumpEvents() {
   while (SDL_PollEvent(&e)) {
     ImGui_ImplSDL2_ProcessEvent(&e);
     if (e.type == SDL_QUIT) closed_ = true;
+    if (e.type == SDL_KEYMAPCHANGED) KeyMap::layoutChanged();
     if (scripted_) continue;
     if (e.type == SDL_WINDOWEVENT) windowFocus(e.window.event);
     if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {

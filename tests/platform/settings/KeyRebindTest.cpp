@@ -94,6 +94,10 @@ TEST_F(KeyRebindTest, AHintFollowsItsOwnTextAndAnOverwrittenText) {
   EXPECT_EQ(text("/Hint"), "Tab opens the store");
   rebind("Store", "B");
   EXPECT_EQ(text("/Hint"), "B opens the store");
+  KeyMap::setLayoutNames([](const std::string& key) { return key == "B" ? "b-place" : key; });
+  runFrames(1);
+  EXPECT_EQ(text("/Hint"), "b-place opens the store");
+  KeyMap::setLayoutNames({});
 }
 
 TEST_F(KeyRebindTest, HintsAndTheHelpNameTheKeyAsThePlayerHasIt) {
