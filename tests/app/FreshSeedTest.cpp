@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 
 namespace {
@@ -38,9 +37,14 @@ class FreshSeedTest : public ::testing::Test {
     return readText(dir_ / (name + ".log"));
   }
 
+  // The digits right after the first `prefix`, or "" when there are none.
   static std::string seedOf(const std::string& text, const std::string& prefix) {
-    std::smatch m;
-    return std::regex_search(text, m, std::regex(prefix + "([0-9]+)")) ? m[1].str() : "";
+    std::size_t at = text.find(prefix);
+    if (at == std::string::npos) return "";
+    at += prefix.size();
+    std::size_t end = at;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    return text.substr(at, end - at);
   }
 
   fs::path dir_;
