@@ -28,9 +28,14 @@ class SceneBoundsTest : public EngineTest {
 
   static std::string flatScene(size_t objects, const std::string& components = "") {
     std::string text = R"({"objects": [)";
-    for (size_t i = 0; i < objects; ++i)
-      text += (i ? "," : "") + std::string(R"({"name": "O)") + std::to_string(i) + R"(", "components": [)" +
-              components + "]}";
+    for (size_t i = 0; i < objects; ++i) {
+      if (i) text += ',';
+      text += R"({"name": "O)";
+      text += std::to_string(i);
+      text += R"(", "components": [)";
+      text += components;
+      text += "]}";
+    }
     return text + "]}";
   }
 };
@@ -38,9 +43,12 @@ class SceneBoundsTest : public EngineTest {
 // Thirty files of forty bytes, each including the next twice, once asked for 2^30 reads.
 TEST_F(SceneBoundsTest, IncludesThatMultiplyAreRefusedAtTheFileCount) {
   for (int i = 0; i < 30; ++i) {
-    const std::string next = "f" + std::to_string(i + 1) + ".json";
-    assets.write("scenes/f" + std::to_string(i) + ".json",
-                 i < 29 ? R"({"include": [")" + next + R"(", ")" + next + R"("]})" : R"({"objects": []})");
+    std::string next = "f";
+    next += std::to_string(i + 1);
+    next += ".json";
+    std::string text = R"({"objects": []})";
+    if (i < 29) text = std::string(R"({"include": [")").append(next).append(R"(", ")").append(next).append(R"("]})");
+    assets.write("scenes/f" + std::to_string(i) + ".json", text);
   }
   const std::string error = loadError(assets.root() / "scenes/f0.json");
   EXPECT_NE(error.find("a scene reads at most 64 files with its includes"), std::string::npos) << error;

@@ -94,7 +94,9 @@ struct Coverage {
   void cast(Vec3 p) {
     ++checked;
     if (standableGround({p.x, top, p.z}, lowest)) return;
-    if (++bare <= kShown) shown += " " + where(p);
+    if (++bare > kShown) return;
+    shown += ' ';
+    shown += where(p);
   }
 };
 
