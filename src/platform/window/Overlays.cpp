@@ -60,7 +60,8 @@ void gamepadRows() {
   row("Left stick", "walk; steer in the car");
   row("Right stick", "look");
   row("A", "jump; press the button picked on a panel");
-  row("X", "use what the cross-hair is on; in the car, back on wheels");
+  row("X", "use what the cross-hair is on");
+  row("X in the car", "put the car back on its wheels");
   row("Right trigger", "fire; throttle in the car");
   row("Right shoulder", "fire");
   row("Left trigger", "brake, then reverse");
