@@ -44,12 +44,12 @@ std::set<std::string> loopingClips() {
 }
 
 std::vector<std::int16_t> samples(const fs::path& wav) {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format{};
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(wav.string().c_str(), &spec, &data, &length)) return {};
-  EXPECT_EQ(spec.format, AUDIO_S16LSB) << wav;
-  EXPECT_EQ(spec.channels, 1) << wav;
+  if (!SDL_LoadWAV(wav.string().c_str(), &format, &data, &length)) return {};
+  EXPECT_EQ(format.format, AUDIO_S16LSB) << wav;
+  EXPECT_EQ(format.channels, 1) << wav;
   std::vector<std::int16_t> out(length / 2);
   std::copy_n(reinterpret_cast<const std::int16_t*>(data), out.size(), out.begin());
   SDL_FreeWAV(data);
