@@ -163,6 +163,14 @@ struct TriggerContacts : btCollisionWorld::ContactResultCallback {
 
 // Sweep of the character's shape: solid bodies only, and surfaces the move is
 // already leaving or sliding along do not stop it.
+// Where a slide of the character ended. A fall that met something giving no footing
+// stops there with the rest of its length and the level way off it.
+struct SlideEnd {
+  Vec3 position;
+  Vec3 off;
+  float rest = 0;
+};
+
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
   SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self,
                 std::span<const BodyId> ignore)
@@ -181,8 +189,14 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
                                      : result.m_hitCollisionObject->getWorldTransform().getBasis() *
                                            result.m_hitNormalLocal;
     if (normal.dot(dir_) > -1e-4f) return m_closestHitFraction;
-    return ClosestConvexResultCallback::addSingleResult(result, normalInWorld);
+    btScalar fraction = ClosestConvexResultCallback::addSingleResult(result, normalInWorld);
+    const Body* body = bodyOf(result.m_hitCollisionObject);
+    int shape = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
+    hitStandable = !body || body->desc.parts.empty() || body->desc.parts[body->partIndex(shape)].standable;
+    return fraction;
   }
+  /// Whether the closest hit's part gives a walking character footing.
+  bool hitStandable = true;
 
  private:
   const btCollisionObject* self_;
@@ -247,8 +261,8 @@ struct PhysicsWorld::Impl {
   void collectTriggerDistances(Distances& out);
   void collectCollisionDistances(Distances& out);
   void updatePairs(std::set<PairKey>& pairs, const Distances& distances, bool triggers);
-  Vec3 slide(Body& body, Vec3 from, Vec3 motion, bool vertical, std::span<const BodyId> ignore,
-             float cosSlope, MoveResult& result);
+  SlideEnd slide(Body& body, Vec3 from, Vec3 motion, bool vertical, std::span<const BodyId> ignore,
+                 float cosSlope, MoveResult& result);
 };
 
 namespace {
@@ -721,8 +735,23 @@ bool PhysicsWorld::Impl::rayBody(const Body& body, Vec3 origin, Vec3 dir, float 
   return found;
 }
 
-Vec3 PhysicsWorld::Impl::slide(Body& body, Vec3 from, Vec3 motion, bool vertical,
-                               std::span<const BodyId> ignore, float cosSlope, MoveResult& result) {
+namespace {
+
+// Level direction off a surface the character found no footing on: out over the
+// edge it touched, or, on a flat top, away from the middle of what it landed on.
+Vec3 awayFrom(const SweepCallback& sweep, Vec3 at, Vec3 normal) {
+  Vec3 off{normal.x, 0, normal.z};
+  if (off.magnitude() < 0.1f) {
+    Vec3 middle = fromBt(sweep.m_hitCollisionObject->getWorldTransform().getOrigin());
+    off = {at.x - middle.x, 0, at.z - middle.z};
+  }
+  return off.magnitude() < 1e-4f ? Vec3{1, 0, 0} : off.normalized();
+}
+
+}  // namespace
+
+SlideEnd PhysicsWorld::Impl::slide(Body& body, Vec3 from, Vec3 motion, bool vertical,
+                                   std::span<const BodyId> ignore, float cosSlope, MoveResult& result) {
   auto* shape = static_cast<btConvexShape*>(body.root());
   btQuaternion turn = body.object->getWorldTransform().getRotation();
   Vec3 p = from;
@@ -733,11 +762,12 @@ Vec3 PhysicsWorld::Impl::slide(Body& body, Vec3 from, Vec3 motion, bool vertical
     btVector3 start = toBt(p), end = toBt(p + dir * (len + kSkin));
     SweepCallback sweep(start, end, body.object.get(), ignore);
     world.convexSweepTest(shape, btTransform(turn, start), btTransform(turn, end), sweep);
-    if (!sweep.hasHit()) return p + motion;
+    if (!sweep.hasHit()) return {p + motion, {}, 0};
     float travel = std::clamp(sweep.m_closestHitFraction * (len + kSkin) - kSkin, 0.0f, len);
     p += dir * travel;
     Vec3 n = fromBt(sweep.m_hitNormalWorld).normalized();
-    bool walkable = n.y >= cosSlope;
+    if (vertical && dir.y < 0 && !sweep.hitStandable) return {p, awayFrom(sweep, p, n), len - travel};
+    bool walkable = sweep.hitStandable && n.y >= cosSlope;
     if (vertical && walkable) {
       result.grounded = result.grounded || dir.y < 0;
       break;
@@ -747,18 +777,26 @@ Vec3 PhysicsWorld::Impl::slide(Body& body, Vec3 from, Vec3 motion, bool vertical
     Vec3 rest = dir * (len - travel);
     motion = rest - n * rest.dot(n);
   }
-  return p;
+  return {p, {}, 0};
 }
 
 MoveResult PhysicsWorld::move(BodyId id, Vec3 delta, std::span<const BodyId> ignore, float slopeLimitDegrees) {
   MoveResult result;
   Body* body = impl_->find(id);
   if (!body) return result;
-  result.position = position(id);
+  Vec3 from = result.position = position(id);
   if (!body->root()->isConvex()) return result;
   float cosSlope = std::cos(slopeLimitDegrees * kDegToRad);
-  Vec3 p = impl_->slide(*body, result.position, {delta.x, 0, delta.z}, false, ignore, cosSlope, result);
-  p = impl_->slide(*body, p, {0, delta.y, 0}, true, ignore, cosSlope, result);
+  Vec3 p = impl_->slide(*body, from, {delta.x, 0, delta.z}, false, ignore, cosSlope, result).position;
+  SlideEnd down = impl_->slide(*body, p, {0, delta.y, 0}, true, ignore, cosSlope, result);
+  p = down.position;
+  // Come down on something with no footing (a car's roof, a fence rail): the step
+  // that took the character over it is taken back and it is moved off by as far
+  // as it would have fallen, so it can neither stand there nor walk across.
+  if (down.rest > 0) {
+    Vec3 back{from.x - p.x, 0, from.z - p.z};
+    p = impl_->slide(*body, p, back + down.off * down.rest, false, ignore, cosSlope, result).position;
+  }
   result.position = p;
   setPose(id, p, rotation(id));
   return result;
