@@ -37,8 +37,14 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
                                      : result.m_hitCollisionObject->getWorldTransform().getBasis() *
                                            result.m_hitNormalLocal;
     if (normal.dot(dir_) > -1e-4f) return m_closestHitFraction;
-    return ClosestConvexResultCallback::addSingleResult(result, normalInWorld);
+    btScalar fraction = ClosestConvexResultCallback::addSingleResult(result, normalInWorld);
+    const Body* body = bodyOf(result.m_hitCollisionObject);
+    int shape = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
+    hitStandable = !body || body->desc.parts.empty() || body->desc.parts[body->partIndex(shape)].standable;
+    return fraction;
   }
+  /// Whether the closest hit's part gives a walking character footing.
+  bool hitStandable = true;
 
  private:
   const btCollisionObject* self_;
@@ -62,10 +68,21 @@ struct NearBodies : btBroadphaseAabbCallback {
   const btCollisionObject* self_;
 };
 
+// Level direction off a surface the character found no footing on: out over the
+// edge it touched, or, on a flat top, away from the middle of what it landed on.
+Vec3 awayFrom(const SweepCallback& sweep, Vec3 at, Vec3 normal) {
+  Vec3 off{normal.x, 0, normal.z};
+  if (off.magnitude() < 0.1f) {
+    Vec3 middle = fromBt(sweep.m_hitCollisionObject->getWorldTransform().getOrigin());
+    off = {at.x - middle.x, 0, at.z - middle.z};
+  }
+  return off.magnitude() < 1e-4f ? Vec3{1, 0, 0} : off.normalized();
+}
+
 }  // namespace
 
-Vec3 PhysicsWorld::Impl::slide(Body& body, Vec3 from, Vec3 motion, bool vertical,
-                               std::span<const BodyId> ignore, float cosSlope, MoveResult& result) {
+SlideEnd PhysicsWorld::Impl::slide(Body& body, Vec3 from, Vec3 motion, bool vertical,
+                                   std::span<const BodyId> ignore, float cosSlope, MoveResult& result) {
   auto* shape = static_cast<btConvexShape*>(body.root());
   btQuaternion turn = body.object->getWorldTransform().getRotation();
   Vec3 p = from;
@@ -76,11 +93,12 @@ Vec3 PhysicsWorld::Impl::slide(Body& body, Vec3 from, Vec3 motion, bool vertical
     btVector3 start = toBt(p), end = toBt(p + dir * (len + kSkin));
     SweepCallback sweep(start, end, body.object.get(), ignore);
     world.convexSweepTest(shape, btTransform(turn, start), btTransform(turn, end), sweep);
-    if (!sweep.hasHit()) return p + motion;
+    if (!sweep.hasHit()) return {p + motion, {}, 0};
     float travel = std::clamp(sweep.m_closestHitFraction * (len + kSkin) - kSkin, 0.0f, len);
     p += dir * travel;
     Vec3 n = fromBt(sweep.m_hitNormalWorld).normalized();
-    bool walkable = n.y >= cosSlope;
+    if (vertical && dir.y < 0 && !sweep.hitStandable) return {p, awayFrom(sweep, p, n), len - travel};
+    bool walkable = sweep.hitStandable && n.y >= cosSlope;
     if (vertical && walkable) {
       result.grounded = result.grounded || dir.y < 0;
       break;
@@ -90,7 +108,7 @@ Vec3 PhysicsWorld::Impl::slide(Body& body, Vec3 from, Vec3 motion, bool vertical
     Vec3 rest = dir * (len - travel);
     motion = rest - n * rest.dot(n);
   }
-  return p;
+  return {p, {}, 0};
 }
 
 std::vector<Neighbour> PhysicsWorld::Impl::neighbours(const Body& mover, Vec3 delta) const {
@@ -131,13 +149,23 @@ MoveResult PhysicsWorld::move(BodyId id, Vec3 delta, std::span<const BodyId> ign
     return *still;
   }
   impl_->resting.erase(id);
-  const btTransform from = body->object->getWorldTransform();
-  Vec3 p = impl_->slide(*body, result.position, {delta.x, 0, delta.z}, false, ignore, cosSlope, result);
-  p = impl_->slide(*body, p, {0, delta.y, 0}, true, ignore, cosSlope, result);
+  const btTransform start = body->object->getWorldTransform();
+  Vec3 from = result.position;
+  Vec3 p = impl_->slide(*body, from, {delta.x, 0, delta.z}, false, ignore, cosSlope, result).position;
+  SlideEnd down = impl_->slide(*body, p, {0, delta.y, 0}, true, ignore, cosSlope, result);
+  p = down.position;
+  // Come down on something with no footing (a car's roof, a fence rail): the step
+  // that took the character over it is taken back and it is moved off by as far
+  // as it would have fallen, so it can neither stand there nor walk across.
+  if (down.rest > 0) {
+    Vec3 back{from.x - p.x, 0, from.z - p.z};
+    p = impl_->slide(*body, p, back + down.off * down.rest, false, ignore, cosSlope, result).position;
+  }
   result.position = p;
   setPose(id, p, rotation(id));
-  if (body->object->getWorldTransform() == from) {
-    impl_->resting[id] = {body->revision, from, delta, cosSlope, {ignore.begin(), ignore.end()},
+  // A move that slid off a place with no footing reached beyond the move's own room.
+  if (down.rest == 0 && body->object->getWorldTransform() == start) {
+    impl_->resting[id] = {body->revision, start, delta, cosSlope, {ignore.begin(), ignore.end()},
                           impl_->neighbours(*body, delta), result};
   }
   return result;

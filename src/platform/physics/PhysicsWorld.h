@@ -31,6 +31,9 @@ struct ShapePart {
   Vec3 position;
   Quat rotation;
   int layer = 0;  ///< 0..31, tested against ray-cast masks.
+  /// False: a walking character finds no footing on it (a car, a fence rail) and
+  /// is moved off it sideways instead of standing there.
+  bool standable = true;
   void* user = nullptr;
 };
 

@@ -87,6 +87,14 @@ inline PairKey makeKey(BodyId a, int partA, BodyId b, int partB) {
 
 using Distances = std::map<PairKey, float>;
 
+/// Where a slide of the character ended. A fall that met something giving no footing
+/// stops there with the rest of its length and the level way off it.
+struct SlideEnd {
+  Vec3 position;
+  Vec3 off;
+  float rest = 0;
+};
+
 /// A solid body near a walker, as it was when the walker's move went nowhere.
 struct Neighbour {
   BodyId id = 0;
@@ -159,8 +167,8 @@ struct PhysicsWorld::Impl {
   void collectTriggerDistances(Distances& out);
   void collectCollisionDistances(Distances& out);
   void updatePairs(std::set<PairKey>& pairs, const Distances& distances, bool triggers);
-  Vec3 slide(Body& body, Vec3 from, Vec3 motion, bool vertical, std::span<const BodyId> ignore,
-             float cosSlope, MoveResult& result);
+  physics::SlideEnd slide(Body& body, Vec3 from, Vec3 motion, bool vertical, std::span<const BodyId> ignore,
+                          float cosSlope, MoveResult& result);
   std::vector<physics::Neighbour> neighbours(const Body& mover, Vec3 delta) const;
   const MoveResult* stillResting(const Body& mover, Vec3 delta, std::span<const BodyId> ignore, float cosSlope) const;
 };
