@@ -11,9 +11,12 @@
 // replays and the game's logs speak of) are the scene's plus offset(): toWorld and
 // fromWorld turn one into the other. A scene loaded anew starts at offset 0.
 #include "platform/Engine.h"
+#include "platform/Handle.h"
 #include "platform/Math.h"
 
 namespace dl {
+
+class Camera;
 
 /// A place in the world's own coordinates, precise at any distance.
 struct WorldPlace {
@@ -26,8 +29,6 @@ class WorldOrigin : public EngineSystem {
   static constexpr float kReach = 2048;
   /// The world moves back by whole multiples of this.
   static constexpr float kStep = 1024;
-  /// The view is looked at every this many frames.
-  static constexpr int kFramesBetweenLooks = 30;
 
   void frame(float dt) override;
   void sceneUnloading(Scene& scene) override;
@@ -45,7 +46,11 @@ class WorldOrigin : public EngineSystem {
   static Vec3 fromWorld(Vec3 worldPlace) { return fromWorld(WorldPlace{worldPlace.x, worldPlace.y, worldPlace.z}); }
 
  private:
+  /// The first camera that draws, found again once it no longer does.
+  const Camera* view();
+
   WorldPlace offset_;
+  Ref<Camera> view_;
 };
 
 }  // namespace dl
