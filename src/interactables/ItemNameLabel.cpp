@@ -40,14 +40,26 @@ void ItemNameLabel::onDestroy() { dl::FirstPersonController::setReticleHook(null
 std::optional<std::string> ItemNameLabel::LabelFor(const dl::ReticleState& state) {
   if (state.inCar) return "";
   if (dl::Object* target = state.usableTarget) {
-    if (auto* fillPoint = target->getComponent<Items_to_ActWith>()) fillPoint->GetItemName();
-    if (auto* name = firstName<PickAnyItem, PlaceItem, CarDoors, Items_to_ActWith, RoadBarrier>(target)) return *name;
-    if (auto* name = firstName<dl::HealthPickup, CashPickup, Shopkeeper, BagPickup, TakeItems>(state.rayHit))
-      return *name;
+    if (auto* name = UsableName(*target, state.rayHit)) return *name;
     return std::nullopt;
   }
+  if (dl::Object* far = state.outOfReach) return OutOfReachLabel(*far, state.useTooFar);
   if (auto* name = firstName<TakeItems>(state.rayHit)) return *name;
   return "";
+}
+
+// The targeted usable object's own name first, else one on the object the ray hit.
+const std::string* ItemNameLabel::UsableName(dl::Object& target, const dl::Object* rayHit) {
+  if (auto* fillPoint = target.getComponent<Items_to_ActWith>()) fillPoint->GetItemName();
+  if (auto* name = firstName<PickAnyItem, PlaceItem, CarDoors, Items_to_ActWith, RoadBarrier>(&target)) return name;
+  return firstName<dl::HealthPickup, CashPickup, Shopkeeper, BagPickup, TakeItems>(rayHit);
+}
+
+// A usable thing beyond reach is named (the label greys it); a use pressed at it is answered.
+std::optional<std::string> ItemNameLabel::OutOfReachLabel(dl::Object& far, bool usedTooFar) {
+  const std::string* name = UsableName(far, &far);
+  if (!usedTooFar) return name ? std::optional<std::string>(*name) : std::nullopt;
+  return name ? *name + "\n" + kComeCloser : kComeCloser;
 }
 
 void ItemNameLabel::Show(const dl::ReticleState& state) {
@@ -57,6 +69,7 @@ void ItemNameLabel::Show(const dl::ReticleState& state) {
   auto* label = r->itemNameObj ? r->itemNameObj->getComponentInChildren<dl::Text>(true) : nullptr;
   if (!label) return;
   if (auto text = LabelFor(state)) label->text = *text;
+  label->color = state.outOfReach ? kOutOfReachColour : kInReachColour;
 }
 
 // The kit has just chosen its reticle: the pickup colour over something usable.

@@ -8,6 +8,7 @@
 #include "platform/Input.h"
 #include "platform/Registration.h"
 #include "platform/fps/FirstPersonHost.h"
+#include "platform/kits/Highlight.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -72,7 +73,7 @@ void FirstPersonController::applyView() {
 
 void FirstPersonController::lookAt(Vec3 point) {
   Recording::Action looked([&] {
-    return "look-at " + Recording::number(point.x) + " " + Recording::number(point.y) + " " + Recording::number(point.z);
+    return "look-at " + Recording::place(point);
   });
   Vec3 d = (point - viewOrigin()).normalized();
   if (d.sqrMagnitude() == 0) return;
@@ -110,12 +111,36 @@ void FirstPersonController::teleport(Vec3 position) {
   velocity_ = {};
 }
 
-Object* FirstPersonController::aimedObject() const {
-  RaycastHit hit;
-  Vec3 direction = viewRotation() * Vec3{0, 0, 1};
-  if (!Physics::raycast(viewOrigin(), direction, reachDistance, static_cast<std::uint32_t>(rayMask), hit))
-    return nullptr;
-  return &hit.collider->object();
+Object* FirstPersonController::aimedObject() const { return aimedWithin(reachDistance); }
+
+// The first thing along the view within `distance`; a glowing place (a Highlight that is
+// on) wins over usable things in front of it, as a fill cap before a part's place, so the
+// cross-hair on a glow aims at what glows. Anything else hides what lies behind it.
+Object* FirstPersonController::aimedWithin(float distance) const {
+  Vec3 origin = viewOrigin(), direction = viewRotation() * Vec3{0, 0, 1};
+  Object* first = nullptr;
+  for (int seen = 0; seen < kUsablesLookedPast && distance > 0; ++seen) {
+    RaycastHit hit;
+    if (!Physics::raycast(origin, direction, distance, static_cast<std::uint32_t>(rayMask), hit)) break;
+    Object* o = &hit.collider->object();
+    if (!first) first = o;
+    if (glows(*o)) return o;
+    if (o->tag != "Usable") break;
+    // A ray starting inside a collider does not hit it again.
+    origin = hit.point + direction * 0.001f;
+    distance -= hit.distance + 0.001f;
+  }
+  return first;
+}
+
+Object* FirstPersonController::usableOutOfReach() const {
+  Object* far = aimedWithin(nameDistance);
+  return far && far->tag == "Usable" ? far : nullptr;
+}
+
+bool FirstPersonController::glows(const Object& o) {
+  const auto* highlight = o.getComponent<Highlight>();
+  return o.tag == "Usable" && highlight && highlight->isOn && highlight->isActiveAndEnabled();
 }
 
 void FirstPersonController::refreshReticle() {
@@ -124,6 +149,8 @@ void FirstPersonController::refreshReticle() {
   if (!reticle_.inCar) {
     reticle_.rayHit = aimedObject();
     if (reticle_.rayHit && reticle_.rayHit->tag == "Usable") reticle_.usableTarget = reticle_.rayHit;
+    else reticle_.outOfReach = usableOutOfReach();
+    reticle_.useTooFar = reticle_.outOfReach && Time::time() - usedTooFarAt_ < kComeCloserSeconds;
   }
   reticleMode_ = reticle_.usableTarget ? ReticleMode::Hand : ReticleMode::Aim;
   if (reticleHook()) reticleHook()(reticle_);
@@ -133,7 +160,10 @@ void FirstPersonController::use() {
   Recording::Action used([] { return std::string("use"); });
   if (seated()) return;
   Ref<Object> target = aimedObject();
-  if (!target || target->tag != "Usable") return;
+  if (!target || target->tag != "Usable") {
+    if (usableOutOfReach()) usedTooFarAt_ = Time::time();
+    return;
+  }
   target->sendMessageUpwards("PickUpItem", &object());
   if (target) target->sendMessageUpwards("ActivateObject", &object());
 }
@@ -146,6 +176,7 @@ DL_COMPONENT(FirstPersonController) {
       .field("pitchLimit", &FirstPersonController::pitchLimit)
       .field("viewCamera", &FirstPersonController::viewCamera)
       .field("reachDistance", &FirstPersonController::reachDistance)
+      .field("nameDistance", &FirstPersonController::nameDistance)
       .field("rayMask", &FirstPersonController::rayMask)
       .field("normalColor", &FirstPersonController::normalColor)
       .field("pickupColor", &FirstPersonController::pickupColor)

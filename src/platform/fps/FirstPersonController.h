@@ -10,8 +10,9 @@
 // nor uses anything.
 //
 // Every frame the reticle is refreshed: a ray from the view camera up to
-// `reachDistance` finds what is aimed at, and the reticle hook (the game's
-// item-name label) is told.
+// `reachDistance` finds what is aimed at (a glowing place wins over usable things in
+// front of it), a usable thing further off up to `nameDistance` is noted as out of
+// reach, and the reticle hook (the game's item-name label) is told.
 #include <functional>
 
 #include "platform/Component.h"
@@ -27,6 +28,12 @@ struct ReticleState {
   bool inCar = false;
   Object* usableTarget = nullptr;  ///< The aimed-at object when it is tagged "Usable".
   Object* rayHit = nullptr;        ///< The aimed-at object, usable or not.
+  /// A "Usable" object aimed at beyond reach but within `nameDistance`, so the label can
+  /// name it as out of reach.
+  Object* outOfReach = nullptr;
+  /// The use was pressed at `outOfReach` a moment ago (`kComeCloserSeconds`): the press
+  /// is answered rather than lost.
+  bool useTooFar = false;
 };
 
 class FirstPersonController : public Component {
@@ -38,6 +45,7 @@ class FirstPersonController : public Component {
   float pitchLimit = 85; ///< Degrees, up and down.
   Ref<Object> viewCamera;
   float reachDistance = 4;
+  float nameDistance = 12;  ///< Usable things this far are named as out of reach.
   int rayMask = -1;  ///< Layers the use ray sees; -1 is all.
   Color normalColor{1, 1, 1, 1};
   Color pickupColor{0.2f, 1, 0.2f, 1};
@@ -78,7 +86,13 @@ class FirstPersonController : public Component {
   void walk();
   void applyView();
   Object* aimedObject() const;
+  Object* aimedWithin(float distance) const;
+  Object* usableOutOfReach() const;
+  static bool glows(const Object& o);
   void refreshReticle();
+
+  static constexpr int kUsablesLookedPast = 4;
+  static constexpr double kComeCloserSeconds = 1.5;
 
   bool inCar_ = false;
   bool wasSeated_ = false;
@@ -86,6 +100,7 @@ class FirstPersonController : public Component {
   Vec3 velocity_;
   ReticleState reticle_;
   ReticleMode reticleMode_ = ReticleMode::Aim;
+  double usedTooFarAt_ = -1e9;
 };
 
 }  // namespace dl

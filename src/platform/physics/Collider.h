@@ -32,6 +32,9 @@ class Collider : public Component {
   /// False: bodies and characters pass through it (a bush, tall grass), while
   /// ray casts still find it, so it can still be aimed at and used.
   bool isSolid = true;
+  /// False: a walking character cannot stand or step on it (a car, a fence rail):
+  /// it is a wall to walk into, and one that lands on top is moved off it.
+  bool standable = true;
   Vec3 center;  ///< In the object's own space.
 
   /// The Rigidbody this collider moves with (triggers too), or null while it is static.

@@ -9,6 +9,7 @@ template <typename T>
 ClassBuilder<T>& colliderFields(ClassBuilder<T>& cls) {
   return cls.template field<bool>("isTrigger", &T::isTrigger)
       .template field<bool>("isSolid", &T::isSolid)
+      .template field<bool>("standable", &T::standable)
       .template field<Vec3>("center", &T::center);
 }
 

@@ -34,16 +34,19 @@ void need(const Args& a, const char* usage) {
 }
 
 // The ray starts at the target's origin, inside its own colliders, which it therefore passes.
+// With GROUND named, what it stands on must be that object (the terrain, not a car's roof).
 void expectOnGround(ScenarioContext& c, const Args& a) {
-  if (a.size() < 2 || a.size() > 3) throw ScenarioError("usage: expect-on-ground TARGET HEIGHT [TOLERANCE]");
+  if (a.size() < 2 || a.size() > 4)
+    throw ScenarioError("usage: expect-on-ground TARGET HEIGHT [TOLERANCE [GROUND]]");
   Vec3 at = c.object(a[0].text).position();
   float want = c.number(a[1]), tolerance = a.size() > 2 ? c.number(a[2]) : 0.1f;
   RaycastHit hit;
   if (!std::isfinite(at.y) || !Physics::raycast(at, {0, -1, 0}, 1000, Physics::allLayers, hit))
     c.fail(a[0].text + " above the ground", "no ground under " + nlohmann::json({at.x, at.y, at.z}).dump());
   float got = at.y - hit.point.y;
-  if (std::fabs(got - want) > tolerance)
-    c.fail(a[0].text + " " + a[1].text + " above the ground",
+  bool onGround = a.size() < 4 || &hit.collider->object() == &c.object(a[3].text);
+  if (std::fabs(got - want) > tolerance || !onGround)
+    c.fail(a[0].text + " " + a[1].text + " above " + (a.size() < 4 ? std::string("the ground") : a[3].text),
            std::to_string(got) + " above " + hit.collider->object().path() + " at y " + std::to_string(hit.point.y));
 }
 

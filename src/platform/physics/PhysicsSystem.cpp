@@ -32,8 +32,8 @@ struct Placement {
 
 bool sameShape(const ShapePart& a, const ShapePart& b) {
   return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius && a.height == b.height &&
-         a.position == b.position && a.rotation == b.rotation && a.layer == b.layer && a.user == b.user &&
-         a.triangles == b.triangles;
+         a.position == b.position && a.rotation == b.rotation && a.layer == b.layer && a.standable == b.standable &&
+         a.user == b.user && a.triangles == b.triangles;
 }
 
 bool sameParts(const std::vector<ShapePart>& a, const std::vector<ShapePart>& b) {
@@ -205,6 +205,7 @@ ShapePart PhysicsSystem::Impl::partOf(const Collider& c, const BodyRecord& owner
   part.position = at.position + at.rotation * o.lossyScale().scaled(c.center);
   part.rotation = at.rotation;
   part.layer = o.layer;
+  part.standable = c.standable;
   part.user = const_cast<Collider*>(&c);
   return part;
 }
@@ -249,6 +250,7 @@ void PhysicsSystem::Impl::syncOwn(ColliderRecord& rec) {
   bool moving = rec.mover || ((trigger || !solid) && nearestBody(o));
   ShapePart shape = c.shape(o.lossyScale());
   shape.layer = o.layer;
+  shape.standable = c.standable;
   shape.user = &c;
   Placement at = ownPlacement(rec);
   if (rec.body && (rec.trigger != trigger || rec.solid != solid)) dropOwn(rec);
@@ -477,6 +479,15 @@ void PhysicsSystem::fixedStep(float dt) {
   for (const Contact& c : contacts) {
     if (c.a && c.b) deliver(c.hook, *c.a, *c.b, inWorld);
   }
+}
+
+// The bodies go back with their objects, so the next sync finds them where it left them.
+void PhysicsSystem::originShifted(Vec3 by) {
+  impl_->world.shiftOrigin(by);
+  for (BodyRecord* rec : impl_->bodyOrder) rec->written.position -= by;
+  for (ColliderRecord* rec : impl_->colliderOrder)
+    if (rec->body) rec->placed.position -= by;
+  impl_->rescue.originShifted(by);
 }
 
 bool PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask,

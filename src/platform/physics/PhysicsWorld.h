@@ -1,7 +1,8 @@
 #pragma once
 // The simulation behind the collider components. Only the physics kit talks to
 // it; game code sees colliders, bodies and the Physics facade. The rigid-body
-// library stays inside PhysicsWorld.cpp.
+// library stays inside its implementation (PhysicsWorldImpl.h and the files
+// that include it).
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -30,6 +31,9 @@ struct ShapePart {
   Vec3 position;
   Quat rotation;
   int layer = 0;  ///< 0..31, tested against ray-cast masks.
+  /// False: a walking character finds no footing on it (a car, a fence rail) and
+  /// is moved off it sideways instead of standing there.
+  bool standable = true;
   void* user = nullptr;
 };
 
@@ -105,6 +109,9 @@ class PhysicsWorld {
   bool isDynamic(BodyId body) const;
 
   void setPose(BodyId body, Vec3 position, Quat rotation);
+  /// Moves every body back by `by`, the world having moved so (WorldOrigin): speeds,
+  /// contacts and what touches what stay as they were.
+  void shiftOrigin(Vec3 by);
   Vec3 position(BodyId body) const;
   /// How far the body's origin stands above the bottom of its bounding box.
   float heightAboveBottom(BodyId body) const;

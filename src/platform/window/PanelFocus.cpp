@@ -56,9 +56,25 @@ bool PanelFocus::pressFocused(Component* focused) {
   return true;
 }
 
-bool PanelFocus::covered(const Object& object) {
-  Overlay* panel = askingPanel();
-  return panel && !within(object, panel->object());
+bool PanelFocus::pressOnScreen(Component* focused) {
+  Object* button = nullptr;
+  if (focused && pressableAt(focused->object(), UiLayout::rectOf(focused->object()))) button = &focused->object();
+  UiLayout::visit([&](Object& o, const Rect& rect) {
+    if (!button && o.getComponent<Button>() && pressableAt(o, rect)) button = &o;
+  });
+  if (!button) return false;
+  Pointer::click(centreOf(UiLayout::rectOf(*button)));
+  return true;
+}
+
+bool PanelFocus::covered(const Object& object, bool unlessClosable) {
+  if (!unlessClosable) {
+    Overlay* panel = askingPanel();
+    return panel && !within(object, panel->object());
+  }
+  for (Overlay* o : UiLayout::openOverlays())
+    if (!o->closeButton && !within(object, o->object()) && asks(*o)) return true;
+  return false;
 }
 
 }  // namespace dl

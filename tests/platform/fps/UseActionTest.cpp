@@ -89,5 +89,65 @@ TEST_F(FpsTest, ReticleShowsTheHandOverUsableObjectsAndTellsTheHook) {
   EXPECT_EQ(controller().reticleMode(), ReticleMode::Aim);
 }
 
+// Along one line of sight: a thing in front (a fill cap, or a wall) and a car part's
+// place behind it, glowing or not.
+std::string lineOfSight(const std::string& frontTag, bool placeGlows) {
+  return probedBox("Front", frontTag, "[1.2, 1.8, -1.2]", "[0.4, 0.4, 0.4]") + "," +
+         R"({"name": "Place", "tag": "Usable", "position": [2.2, 1.8, -2.2], "components": [)" +
+         R"({"type": "BoxCollider", "size": [0.6, 0.6, 0.6]}, {"type": "FpsProbe"},)" +
+         R"( {"type": "Highlight", "isOn": )" + (placeGlows ? "true" : "false") + "}]},";
+}
+
+struct LineOfSightCase {
+  const char* name;
+  const char* frontTag;
+  bool placeGlows;
+  std::vector<std::string> calls;
+};
+
+class LineOfSightTest : public FpsTest, public ::testing::WithParamInterface<LineOfSightCase> {};
+
+TEST_P(LineOfSightTest, AGlowingPlaceWinsOnlyOverUsableThingsInFrontOfIt) {
+  startWorld(lineOfSight(GetParam().frontTag, GetParam().placeGlows));
+  controller().lookAt(find("/Place")->position());
+  controller().use();
+  EXPECT_EQ(recordedCalls(), GetParam().calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineOfSightTest,
+    ::testing::Values(
+        LineOfSightCase{"GlowingPlaceBehindACap", "Usable", true, {"Place:PickUpItem(Player)", "Place:ActivateObject(Player)"}},
+        LineOfSightCase{"DarkPlaceBehindACap", "Usable", false, {"Front:PickUpItem(Player)", "Front:ActivateObject(Player)"}},
+        LineOfSightCase{"GlowingPlaceBehindAWall", "Untagged", true, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FpsTest, AUsableThingBeyondReachIsNotedAndAUseAtItAnsweredForAMoment) {
+  std::vector<ReticleState> seen;
+  FirstPersonController::setReticleHook([&](const ReticleState& s) { seen.push_back(s); });
+  startWorld(useWorld() + probedBox("VeryFarCrate", "Usable", "[-10, 1.8, 10]") + ",");
+
+  controller().lookAt(find("/FarCrate")->position());
+  runFrames(1);
+  EXPECT_EQ(seen.back().usableTarget, nullptr);
+  EXPECT_EQ(seen.back().outOfReach, find("/FarCrate"));
+  EXPECT_FALSE(seen.back().useTooFar);
+  controller().use();
+  EXPECT_TRUE(recordedCalls().empty());
+  runFrames(1);
+  EXPECT_TRUE(seen.back().useTooFar);
+  runFrames(100);  // 1.67 s at the fixture's step
+  EXPECT_FALSE(seen.back().useTooFar);
+
+  // In reach it is the target, not out of reach; beyond the naming distance it is neither.
+  controller().lookAt(find("/Crate")->position());
+  runFrames(1);
+  EXPECT_EQ(seen.back().outOfReach, nullptr);
+  controller().lookAt(find("/VeryFarCrate")->position());
+  runFrames(1);
+  EXPECT_EQ(seen.back().outOfReach, nullptr);
+  EXPECT_EQ(seen.back().rayHit, nullptr);
+}
+
 }  // namespace
 }  // namespace dl::test
