@@ -12,6 +12,7 @@
 #include <numbers>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace dl {
 
@@ -192,10 +193,14 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     btScalar fraction = ClosestConvexResultCallback::addSingleResult(result, normalInWorld);
     const Body* body = bodyOf(result.m_hitCollisionObject);
     int shape = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
-    hitStandable = !body || body->desc.parts.empty() || body->desc.parts[body->partIndex(shape)].standable;
+    hitBody = body ? body->id : 0;
+    hitPart = body ? body->partIndex(shape) : 0;
+    hitStandable = !body || body->desc.parts.empty() || body->desc.parts[hitPart].standable;
     return fraction;
   }
-  /// Whether the closest hit's part gives a walking character footing.
+  /// The closest hit's body and part, and whether that part gives a walking character footing.
+  BodyId hitBody = 0;
+  int hitPart = 0;
   bool hitStandable = true;
 
  private:
@@ -497,6 +502,11 @@ void* PhysicsWorld::partUser(BodyId id, int part) const {
   return body->desc.parts[part].user;
 }
 
+bool PhysicsWorld::standable(BodyId id, int part) const {
+  Body* body = impl_->find(id);
+  return !body || part < 0 || part >= int(body->desc.parts.size()) || body->desc.parts[part].standable;
+}
+
 void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
   Body* body = impl_->find(id);
   if (!body || body->desc.kinematic == kinematic) return;
@@ -728,14 +738,19 @@ bool PhysicsWorld::Impl::rayBody(const Body& body, Vec3 origin, Vec3 dir, float 
 namespace {
 
 // Level direction off a surface the character found no footing on: out over the
-// edge it touched, or, on a flat top, away from the middle of what it landed on.
+// edge it touched, or, on a flat top, toward the nearest side of what it landed on
+// (across a fence rail, not along it).
 Vec3 awayFrom(const SweepCallback& sweep, Vec3 at, Vec3 normal) {
   Vec3 off{normal.x, 0, normal.z};
-  if (off.magnitude() < 0.1f) {
-    Vec3 middle = fromBt(sweep.m_hitCollisionObject->getWorldTransform().getOrigin());
-    off = {at.x - middle.x, 0, at.z - middle.z};
-  }
-  return off.magnitude() < 1e-4f ? Vec3{1, 0, 0} : off.normalized();
+  if (off.magnitude() >= 0.1f) return off.normalized();
+  const btCollisionObject* thing = sweep.m_hitCollisionObject;
+  btVector3 lo, hi;
+  thing->getCollisionShape()->getAabb(thing->getWorldTransform(), lo, hi);
+  std::array<std::pair<float, Vec3>, 4> sides{{{at.x - lo.x(), {-1, 0, 0}},
+                                               {hi.x() - at.x, {1, 0, 0}},
+                                               {at.z - lo.z(), {0, 0, -1}},
+                                               {hi.z() - at.z, {0, 0, 1}}}};
+  return std::min_element(sides.begin(), sides.end(), [](auto& a, auto& b) { return a.first < b.first; })->second;
 }
 
 }  // namespace
@@ -768,6 +783,44 @@ SlideEnd PhysicsWorld::Impl::slide(Body& body, Vec3 from, Vec3 motion, bool vert
     motion = rest - n * rest.dot(n);
   }
   return {p, {}, 0};
+}
+
+namespace {
+
+// Whether anything solid other than the body itself reaches into it deeper than a touch.
+struct Overlap : btCollisionWorld::ContactResultCallback {
+  Overlap(const Body& self, float tolerance) : self_(self), tolerance_(tolerance) {
+    m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+    m_collisionFilterMask = kSolidGroups;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const Body* body = bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return body && body != &self_ && body->desc.solid && !body->desc.trigger;
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() < -tolerance_) found = true;
+    return 0;
+  }
+  bool found = false;
+
+ private:
+  const Body& self_;
+  float tolerance_;
+};
+
+}  // namespace
+
+bool PhysicsWorld::fits(BodyId id, Vec3 position, float tolerance) const {
+  Body* body = impl_->find(id);
+  if (!body) return false;
+  btCollisionObject probe;
+  probe.setCollisionShape(body->root());
+  probe.setWorldTransform(btTransform(body->object->getWorldTransform().getRotation(), toBt(position)));
+  probe.setUserPointer(body);
+  Overlap overlap(*body, tolerance);
+  impl_->world.contactTest(&probe, overlap);
+  return !overlap.found;
 }
 
 MoveResult PhysicsWorld::move(BodyId id, Vec3 delta, std::span<const BodyId> ignore, float slopeLimitDegrees) {
