@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks the package as Debian's tools see it: builds the .deb from BUILD_DIR (default
-# build), runs lintian --pedantic (no error, no warning), hardening-check on the packaged
-# binary, appstreamcli on the metainfo and desktop-file-validate on the desktop entry,
-# keeps the package under 10 MB, and builds the game twice more from scratch in two
-# other folders to see that both give the same bytes.
+# build), keeps it under 10 MB, sees that it depends on libgl1, runs lintian --pedantic
+# (no error, no warning), hardening-check on the packaged binary, appstreamcli on the
+# metainfo and desktop-file-validate on the desktop entry, and builds the game twice more
+# from scratch in two other folders to see that both give the same bytes.
 #
 #   bash packaging/check.sh [BUILD_DIR]        (installs the tools it needs when missing)
 #
@@ -22,6 +22,10 @@ size=$(stat -c %s "$deb")
 echo "$deb: $size bytes"
 [ "$size" -lt $((10 * 1024 * 1024)) ] || { echo "the package is 10 MB or more"; exit 1; }
 
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+echo "$depends" | grep -Eq '(^|, )libgl1( |,|$)' || { echo "Depends does not name libgl1"; exit 1; }
+
 echo "== lintian --pedantic =="
 lintian --pedantic --fail-on error,warning "$deb"
 
@@ -29,10 +33,31 @@ unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 echo "== hardening-check =="
-# Control-flow protection is asked for (-fcf-protection), but the linker marks the binary
-# only when every object in it is marked, and Debian's static Dear ImGui is not; Debian 12's
-# dpkg-buildflags does not ask for it either.
-hardening-check --nocfprotection "$unpacked/usr/games/dustline"
+# Control-flow protection (-fcf-protection) marks a binary only when every object linked
+# into it is marked. Where this system's own start files or static libraries are not
+# (Debian 12's C library start files and its static Dear ImGui are not), forcing the mark
+# with -z ibt -z shstk would be false; the check then skips that one item, having seen
+# that every object of ours is marked.
+marks() { readelf -n "$1" 2>/dev/null | grep -q "x86 feature: IBT, SHSTK"; }
+all_marked() {  # every member of a static library
+  [ "$(readelf -n "$1" | grep -c "x86 feature: IBT, SHSTK")" -eq "$(ar t "$1" | wc -l)" ]
+}
+probe=$(mktemp -d)
+echo 'int main() { return 0; }' >"$probe/probe.cpp"
+c++ -fcf-protection -pie -o "$probe/probe" "$probe/probe.cpp"
+if marks "$probe/probe" && all_marked /usr/lib/x86_64-linux-gnu/libimgui.a; then
+  hardening-check "$unpacked/usr/games/dustline"
+else
+  unmarked=0
+  while IFS= read -r object; do
+    marks "$object" || { echo "not marked for control-flow protection: $object"; unmarked=1; }
+  done < <(find "$build/src" -name '*.o')
+  [ "$unmarked" -eq 0 ] || exit 1
+  echo "every object of ours is marked for control-flow protection; this system's start files" \
+    "or its static Dear ImGui are not, so the linked binary cannot be"
+  hardening-check --nocfprotection "$unpacked/usr/games/dustline"
+fi
+rm -rf "$probe"
 echo "== appstreamcli validate --no-net --strict =="
 appstreamcli validate --no-net --strict "$unpacked"/usr/share/metainfo/*.metainfo.xml
 echo "== desktop-file-validate =="

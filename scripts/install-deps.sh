@@ -10,7 +10,7 @@ packages=(
   libbullet-dev librecast-dev
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl libstb-dev
   libsdl2-dev libgl-dev libepoxy-dev libimgui-dev libtinygltf-dev
-  xvfb xauth libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core
+  xvfb xauth libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core xdotool x11-xkb-utils strace
   clang-19 libclang-rt-19-dev libfuzzer-19-dev faketime
 )
 # Tools a script asks for on top (scripts/bench-peer.sh: godot3-server).

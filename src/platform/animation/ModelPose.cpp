@@ -1,5 +1,7 @@
 #include "platform/animation/ModelPose.h"
 
+#include <algorithm>
+
 #include "platform/Object.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -29,23 +31,31 @@ void ModelPose::bind(Object& root, const Model& model) {
   }
 }
 
+// The drawn pose is the renderer's to work out when it is read; here only the
+// nodes with objects of their own, which move colliders and children, are posed.
 void ModelPose::apply(const ModelAnimation& clip, float t) {
   if (!model_ || !root_) return;
-  std::vector<NodeTransform> pose = model_->restPose();
-  clip.apply(t, pose);
+  const size_t nodes = std::min(bound_.size(), model_->nodes.size());
+  ownObject_.assign(nodes, false);
+  for (size_t i = 0; i < nodes; ++i) ownObject_[i] = static_cast<bool>(bound_[i].object);
   auto* drawn = root_->getComponent<MeshRenderer>();
-  std::vector<NodeTransform>* drawnPose = drawn && drawn->model == model_ ? &drawn->pose() : nullptr;
-  std::vector<bool> moved(pose.size(), false);
-  for (const ModelChannel& c : clip.channels)
-    if (c.node >= 0 && static_cast<size_t>(c.node) < moved.size()) moved[static_cast<size_t>(c.node)] = true;
-  for (size_t i = 0; i < bound_.size() && i < pose.size(); ++i) {
+  if (drawn && drawn->model == model_) drawn->poseFromClip(clip, t, ownObject_);
+  moved_.assign(nodes, false);
+  objectPose_.resize(nodes);
+  for (const ModelChannel& c : clip.channels) {
+    auto i = static_cast<size_t>(c.node);
+    if (c.node < 0 || i >= nodes || !ownObject_[i]) continue;
+    if (!moved_[i]) objectPose_[i] = model_->nodes[i].rest;
+    moved_[i] = true;
+    c.apply(t, objectPose_[i]);
+  }
+  for (size_t i = 0; i < nodes; ++i) {
     const Bound& b = bound_[i];
-    const NodeTransform& rest = model_->nodes[i].rest;
-    if (drawnPose && i < drawnPose->size()) (*drawnPose)[i] = b.object ? rest : pose[i];  // an object moves for its node
     // What the clip leaves alone (the top node, turned by the animal's walk) stays as it is.
-    if (!b.object || !moved[i]) continue;
-    b.object->setLocalRotation(b.restRotation * rest.rotation.inverse() * pose[i].rotation);
-    Vec3 shift = pose[i].position - rest.position;
+    if (!moved_[i] || !b.object) continue;
+    const NodeTransform& rest = model_->nodes[i].rest;
+    b.object->setLocalRotation(b.restRotation * rest.rotation.inverse() * objectPose_[i].rotation);
+    Vec3 shift = objectPose_[i].position - rest.position;
     // The top node moves in the model's space, which is the root object's own.
     b.object->setLocalPosition(b.restPosition + (b.isTop ? b.restRotation * shift : shift));
   }

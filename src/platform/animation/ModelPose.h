@@ -34,6 +34,9 @@ class ModelPose {
   const Model* model_ = nullptr;
   Ref<Object> root_;
   std::vector<Bound> bound_;  // one a node; empty objects for nodes without one
+  // Kept between frames so a pose allocates nothing.
+  std::vector<bool> ownObject_, moved_;
+  std::vector<NodeTransform> objectPose_;
 };
 
 }  // namespace dl

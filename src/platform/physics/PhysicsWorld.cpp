@@ -1,20 +1,14 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/physics/ShapeRay.h"
 
-#include <BulletCollision/CollisionDispatch/btGhostObject.h>
-#include <btBulletDynamicsCommon.h>
-
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <map>
-#include <numbers>
-#include <optional>
-#include <set>
-#include <utility>
-
 namespace dl {
+
+using namespace physics;
 
 namespace {
 
@@ -22,18 +16,6 @@ namespace {
 // apart, so resting contacts that jitter around 0 do not flicker.
 constexpr float kEnterDistance = 0.0f;
 constexpr float kLeaveDistance = 0.02f;
-// Gap the character mover keeps from what it stands on or leans against.
-constexpr float kSkin = 0.02f;
-constexpr int kSlideIterations = 4;
-
-// Collision groups. Static never meets static; kinematic meets only dynamic
-// bodies and triggers; triggers meet anything that moves.
-constexpr int kDynamicGroup = 1;
-constexpr int kStaticGroup = 2;
-constexpr int kKinematicGroup = 4;
-constexpr int kStaticTriggerGroup = 16;
-constexpr int kMovingTriggerGroup = 32;
-constexpr int kSolidGroups = kDynamicGroup | kStaticGroup | kKinematicGroup;
 
 int groupMask(int group) {
   switch (group) {
@@ -44,12 +26,6 @@ int groupMask(int group) {
     default: return btBroadphaseProxy::AllFilter;
   }
 }
-
-btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
-btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
-btTransform pose(Vec3 p, Quat q) { return btTransform(toBt(q.normalized()), toBt(p)); }
 
 bool isIdentity(const ShapePart& part) {
   return part.position == Vec3{} && part.rotation == Quat{};
@@ -73,68 +49,6 @@ struct RayCandidates : btBroadphaseRayCallback {
   }
   std::vector<const btCollisionObject*> objects;
 };
-
-// The car: four ray-cast wheels on springs. Grip and drive act at the height of
-// the chassis's centre, so braking, cornering and acceleration never pitch or roll
-// it over; only the springs tilt it.
-constexpr float kSpringRate = 90.0f;   // per unit of carried mass: about 1.5 Hz
-constexpr float kDampingRate = 10.0f;  // about half of critical
-constexpr float kTyreFriction = 1.0f;
-constexpr float kSideGrip = 0.5f;      // share of sideways slip taken out per step
-constexpr float kLineGrip = 0.8f;      // most of a tyre's grip that holding the line takes
-constexpr float kRollingResistance = 0.015f;
-
-struct Vehicle {
-  std::array<btVector3, 4> anchors;  // chassis space; the first two steer
-  float reach = 0;                   // anchor to the bottom of a fully extended wheel
-  VehicleInput input;
-};
-
-struct WheelContact {
-  btVector3 anchor, point, normal;
-  float compression = 0;
-};
-
-struct Body {
-  BodyId id = 0;
-  BodyDesc desc;
-  bool compound = false;
-  bool exactMesh = false;
-  std::vector<std::unique_ptr<btCollisionShape>> shapes;  // the root shape last
-  std::vector<std::unique_ptr<btTriangleMesh>> meshes;
-  std::unique_ptr<btCollisionObject> object;
-  std::unique_ptr<Vehicle> vehicle;
-
-  btCollisionShape* root() const { return shapes.back().get(); }
-  btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
-  bool dynamic() const { return !desc.trigger && !desc.kinematic && desc.mass > 0; }
-  int group() const {
-    if (desc.trigger) return desc.kinematic ? kMovingTriggerGroup : kStaticTriggerGroup;
-    if (desc.kinematic) return kKinematicGroup;
-    return desc.mass > 0 ? kDynamicGroup : kStaticGroup;
-  }
-  int partIndex(int shapeIndex) const {
-    return compound && shapeIndex >= 0 && shapeIndex < int(desc.parts.size()) ? shapeIndex : 0;
-  }
-};
-
-Body* bodyOf(const btCollisionObject* object) {
-  return object ? static_cast<Body*>(object->getUserPointer()) : nullptr;
-}
-
-struct PairKey {
-  BodyId a = 0;
-  int partA = 0;
-  BodyId b = 0;
-  int partB = 0;
-  auto operator<=>(const PairKey&) const = default;
-};
-
-PairKey makeKey(BodyId a, int partA, BodyId b, int partB) {
-  return a < b ? PairKey{a, partA, b, partB} : PairKey{b, partB, a, partA};
-}
-
-using Distances = std::map<PairKey, float>;
 
 void keepNearest(Distances& distances, const PairKey& key, float distance) {
   auto [it, added] = distances.try_emplace(key, distance);
@@ -162,53 +76,6 @@ struct TriggerContacts : btCollisionWorld::ContactResultCallback {
   Distances& out_;
 };
 
-// Sweep of the character's shape: solid bodies only, and surfaces the move is
-// already leaving or sliding along do not stop it.
-// Where a slide of the character ended. A fall that met something giving no footing
-// stops there with the rest of its length and the level way off it.
-struct SlideEnd {
-  Vec3 position;
-  Vec3 off;
-  float rest = 0;
-};
-
-struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-  SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self,
-                std::span<const BodyId> ignore)
-      : ClosestConvexResultCallback(from, to), self_(self), ignore_(ignore), dir_((to - from).normalized()) {
-    m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
-    m_collisionFilterMask = kSolidGroups;
-  }
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (object == self_ || !ClosestConvexResultCallback::needsCollision(proxy)) return false;
-    const Body* body = bodyOf(object);
-    return body && body->desc.solid && std::find(ignore_.begin(), ignore_.end(), body->id) == ignore_.end();
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorld) override {
-    btVector3 normal = normalInWorld ? result.m_hitNormalLocal
-                                     : result.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                           result.m_hitNormalLocal;
-    if (normal.dot(dir_) > -1e-4f) return m_closestHitFraction;
-    btScalar fraction = ClosestConvexResultCallback::addSingleResult(result, normalInWorld);
-    const Body* body = bodyOf(result.m_hitCollisionObject);
-    int shape = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
-    hitBody = body ? body->id : 0;
-    hitPart = body ? body->partIndex(shape) : 0;
-    hitStandable = !body || body->desc.parts.empty() || body->desc.parts[hitPart].standable;
-    return fraction;
-  }
-  /// The closest hit's body and part, and whether that part gives a walking character footing.
-  BodyId hitBody = 0;
-  int hitPart = 0;
-  bool hitStandable = true;
-
- private:
-  const btCollisionObject* self_;
-  std::span<const BodyId> ignore_;
-  btVector3 dir_;
-};
-
 // A dynamic body that moves more than half its thickness in one step is swept
 // along its path, so a falling or speeding body cannot pass through thin ground.
 void sweepFastMotion(Body& body) {
@@ -224,53 +91,6 @@ void sweepFastMotion(Body& body) {
   rb->setCcdMotionThreshold(thinnest);
   rb->setCcdSweptSphereRadius(thinnest * 0.9f);
 }
-
-}  // namespace
-
-struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  mutable btDbvtBroadphase broadphase;  // its ray walk is not const
-  btGhostPairCallback ghostPairs;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-  std::map<BodyId, std::unique_ptr<Body>> bodies;
-  // The few bodies each step visits, so it need not walk them all.
-  std::vector<Body*> triggers, vehicles;
-  BodyId nextId = 1;
-  std::set<PairKey> triggerPairs;
-  std::set<PairKey> collisionPairs;
-  std::vector<ContactEvent> events;
-  LayerOf layerOf = nullptr;
-  mutable std::optional<float> lowest;  // of the solid static bodies, until one changes
-
-  Impl();
-  ~Impl();
-  Body* find(BodyId id) const;
-  void buildShapes(Body& body);
-  btCollisionShape* makeShape(Body& body, const ShapePart& part, bool exactMesh);
-  btCollisionShape* makeMesh(Body& body, const ShapePart& part, bool exact);
-  void configure(Body& body);
-  void attach(Body& body);
-  void detach(Body& body);
-  void rebuild(Body& body);
-  void dropPairs(BodyId id);
-  void wakeTouching(const btCollisionObject* object);
-  bool castRay(Vec3 origin, Vec3 dir, float length, std::uint32_t mask, const btCollisionObject* skip,
-               bool solidOnly, RayHit& hit) const;
-  bool rayBody(const Body& body, Vec3 origin, Vec3 dir, float length, std::uint32_t mask, RayHit& hit) const;
-  bool rayMesh(const Body& body, Vec3 origin, Vec3 dir, float length, RayHit& hit) const;
-  void driveVehicles(float dt);
-  bool castWheel(const Body& body, int wheel, WheelContact& contact);
-  void pushWheel(const Body& body, int wheel, const WheelContact& contact, float dt);
-  void collectTriggerDistances(Distances& out);
-  void collectCollisionDistances(Distances& out);
-  void updatePairs(std::set<PairKey>& pairs, const Distances& distances, bool triggers);
-  SlideEnd slide(Body& body, Vec3 from, Vec3 motion, bool vertical, std::span<const BodyId> ignore,
-                 float cosSlope, MoveResult& result);
-};
-
-namespace {
 
 // Contacts involving triggers are found by the trigger pass; solving them would
 // only waste narrow-phase time. Bodies that others pass through still touch them
@@ -417,6 +237,7 @@ void PhysicsWorld::Impl::rebuild(Body& body) {
   buildShapes(body);
   configure(body);
   attach(body);
+  ++body.revision;
   lowest.reset();
 }
 
@@ -470,6 +291,7 @@ void PhysicsWorld::remove(BodyId id) {
   std::erase(impl_->triggers, body);
   std::erase(impl_->vehicles, body);
   impl_->bodies.erase(id);
+  impl_->resting.erase(id);
   impl_->lowest.reset();
 }
 
@@ -539,6 +361,7 @@ void PhysicsWorld::setPose(BodyId id, Vec3 position, Quat rotation) {
   Body* body = impl_->find(id);
   if (!body) return;
   btTransform t = pose(position, rotation);
+  if (body->group() == kStaticGroup) impl_->lowerGround(*body, t);
   body->object->setWorldTransform(t);
   btRigidBody* rb = body->rigid();
   if (body->dynamic()) {
@@ -548,10 +371,7 @@ void PhysicsWorld::setPose(BodyId id, Vec3 position, Quat rotation) {
   }
   impl_->world.updateSingleAabb(body->object.get());
   // Kinematic bodies wake what they touch by themselves; static ones do not.
-  if (body->group() == kStaticGroup) {
-    impl_->wakeTouching(body->object.get());
-    impl_->lowest.reset();
-  }
+  if (body->group() == kStaticGroup) impl_->wakeTouching(body->object.get());
 }
 
 Vec3 PhysicsWorld::position(BodyId id) const {
@@ -683,6 +503,18 @@ float PhysicsWorld::lowestGround() const {
   return lowest;
 }
 
+// A static body moving keeps the lowest ground as it is, or lowers it, unless it
+// was the lowest and rises: only then is every body looked at again.
+void PhysicsWorld::Impl::lowerGround(const Body& body, const btTransform& to) {
+  if (!lowest || !body.desc.solid) return;
+  btVector3 lo, hi;
+  body.object->getCollisionShape()->getAabb(body.object->getWorldTransform(), lo, hi);
+  const float was = lo.y();
+  body.object->getCollisionShape()->getAabb(to, lo, hi);
+  if (lo.y() <= *lowest) lowest = lo.y();
+  else if (was <= *lowest) lowest.reset();
+}
+
 bool PhysicsWorld::Impl::castRay(Vec3 origin, Vec3 dir, float length, std::uint32_t mask,
                                  const btCollisionObject* skip, bool solidOnly, RayHit& hit) const {
   RayCandidates candidates(toBt(origin), toBt(origin + dir * length));
@@ -733,217 +565,6 @@ bool PhysicsWorld::Impl::rayBody(const Body& body, Vec3 origin, Vec3 dir, float 
     found = true;
   }
   return found;
-}
-
-namespace {
-
-// Level direction off a surface the character found no footing on: out over the
-// edge it touched, or, on a flat top, toward the nearest side of what it landed on
-// (across a fence rail, not along it).
-Vec3 awayFrom(const SweepCallback& sweep, Vec3 at, Vec3 normal) {
-  Vec3 off{normal.x, 0, normal.z};
-  if (off.magnitude() >= 0.1f) return off.normalized();
-  const btCollisionObject* thing = sweep.m_hitCollisionObject;
-  btVector3 lo, hi;
-  thing->getCollisionShape()->getAabb(thing->getWorldTransform(), lo, hi);
-  std::array<std::pair<float, Vec3>, 4> sides{{{at.x - lo.x(), {-1, 0, 0}},
-                                               {hi.x() - at.x, {1, 0, 0}},
-                                               {at.z - lo.z(), {0, 0, -1}},
-                                               {hi.z() - at.z, {0, 0, 1}}}};
-  return std::min_element(sides.begin(), sides.end(), [](auto& a, auto& b) { return a.first < b.first; })->second;
-}
-
-}  // namespace
-
-SlideEnd PhysicsWorld::Impl::slide(Body& body, Vec3 from, Vec3 motion, bool vertical,
-                                   std::span<const BodyId> ignore, float cosSlope, MoveResult& result) {
-  auto* shape = static_cast<btConvexShape*>(body.root());
-  btQuaternion turn = body.object->getWorldTransform().getRotation();
-  Vec3 p = from;
-  for (int i = 0; i < kSlideIterations; ++i) {
-    float len = motion.magnitude();
-    if (len < 1e-6f) break;
-    Vec3 dir = motion / len;
-    btVector3 start = toBt(p), end = toBt(p + dir * (len + kSkin));
-    SweepCallback sweep(start, end, body.object.get(), ignore);
-    world.convexSweepTest(shape, btTransform(turn, start), btTransform(turn, end), sweep);
-    if (!sweep.hasHit()) return {p + motion, {}, 0};
-    float travel = std::clamp(sweep.m_closestHitFraction * (len + kSkin) - kSkin, 0.0f, len);
-    p += dir * travel;
-    Vec3 n = fromBt(sweep.m_hitNormalWorld).normalized();
-    if (vertical && dir.y < 0 && !sweep.hitStandable) return {p, awayFrom(sweep, p, n), len - travel};
-    bool walkable = sweep.hitStandable && n.y >= cosSlope;
-    if (vertical && walkable) {
-      result.grounded = result.grounded || dir.y < 0;
-      break;
-    }
-    // Walls stop sideways motion without lifting the character up them.
-    if (!vertical && !walkable) n = Vec3{n.x, 0, n.z}.normalized();
-    Vec3 rest = dir * (len - travel);
-    motion = rest - n * rest.dot(n);
-  }
-  return {p, {}, 0};
-}
-
-namespace {
-
-// Whether anything solid other than the body itself reaches into it deeper than a touch.
-struct Overlap : btCollisionWorld::ContactResultCallback {
-  Overlap(const Body& self, float tolerance) : self_(self), tolerance_(tolerance) {
-    m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
-    m_collisionFilterMask = kSolidGroups;
-  }
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const Body* body = bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return body && body != &self_ && body->desc.solid && !body->desc.trigger;
-  }
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
-                           const btCollisionObjectWrapper*, int, int) override {
-    if (cp.getDistance() < -tolerance_) found = true;
-    return 0;
-  }
-  bool found = false;
-
- private:
-  const Body& self_;
-  float tolerance_;
-};
-
-}  // namespace
-
-bool PhysicsWorld::fits(BodyId id, Vec3 position, float tolerance) const {
-  Body* body = impl_->find(id);
-  if (!body) return false;
-  btCollisionObject probe;
-  probe.setCollisionShape(body->root());
-  probe.setWorldTransform(btTransform(body->object->getWorldTransform().getRotation(), toBt(position)));
-  probe.setUserPointer(body);
-  Overlap overlap(*body, tolerance);
-  impl_->world.contactTest(&probe, overlap);
-  return !overlap.found;
-}
-
-MoveResult PhysicsWorld::move(BodyId id, Vec3 delta, std::span<const BodyId> ignore, float slopeLimitDegrees) {
-  MoveResult result;
-  Body* body = impl_->find(id);
-  if (!body) return result;
-  Vec3 from = result.position = position(id);
-  if (!body->root()->isConvex()) return result;
-  float cosSlope = std::cos(slopeLimitDegrees * kDegToRad);
-  Vec3 p = impl_->slide(*body, from, {delta.x, 0, delta.z}, false, ignore, cosSlope, result).position;
-  SlideEnd down = impl_->slide(*body, p, {0, delta.y, 0}, true, ignore, cosSlope, result);
-  p = down.position;
-  // Come down on something with no footing (a car's roof, a fence rail): the step
-  // that took the character over it is taken back and it is moved off by as far
-  // as it would have fallen, so it can neither stand there nor walk across.
-  if (down.rest > 0) {
-    Vec3 back{from.x - p.x, 0, from.z - p.z};
-    p = impl_->slide(*body, p, back + down.off * down.rest, false, ignore, cosSlope, result).position;
-  }
-  result.position = p;
-  setPose(id, p, rotation(id));
-  return result;
-}
-
-void PhysicsWorld::addVehicle(BodyId id, const VehicleDesc& desc) {
-  Body* body = impl_->find(id);
-  if (!body || body->vehicle || !body->dynamic()) return;
-  auto vehicle = std::make_unique<Vehicle>();
-  btVector3 lo, hi;
-  body->root()->getAabb(btTransform::getIdentity(), lo, hi);
-  btVector3 centre = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
-  // The wheels hang from the middle of the chassis, so even a chassis pressed to
-  // the ground still finds the road under its wheels and is pushed back up.
-  vehicle->reach = half.y() + desc.suspensionRest + desc.wheelRadius;
-  int i = 0;
-  for (float z : {0.7f, -0.7f}) {
-    for (float x : {-0.85f, 0.85f}) {
-      vehicle->anchors[i++] = centre + btVector3(x * half.x(), 0, z * half.z());
-    }
-  }
-  body->vehicle = std::move(vehicle);
-  impl_->vehicles.push_back(body);
-  impl_->configure(*body);
-}
-
-void PhysicsWorld::removeVehicle(BodyId id) {
-  Body* body = impl_->find(id);
-  if (!body || !body->vehicle) return;
-  body->vehicle.reset();
-  std::erase(impl_->vehicles, body);
-  impl_->configure(*body);
-}
-
-void PhysicsWorld::driveVehicle(BodyId id, const VehicleInput& input) {
-  Body* body = impl_->find(id);
-  if (body && body->vehicle) body->vehicle->input = input;
-}
-
-float PhysicsWorld::vehicleSpeed(BodyId id) const {
-  Body* body = impl_->find(id);
-  if (!body || !body->rigid()) return 0;
-  const btRigidBody* rb = body->rigid();
-  return rb->getLinearVelocity().dot(rb->getWorldTransform().getBasis().getColumn(2));
-}
-
-void PhysicsWorld::Impl::driveVehicles(float dt) {
-  for (Body* body : vehicles) {
-    if (!body->dynamic()) continue;
-    for (int wheel = 0; wheel < 4; ++wheel) {
-      WheelContact contact;
-      if (castWheel(*body, wheel, contact)) pushWheel(*body, wheel, contact, dt);
-    }
-  }
-}
-
-bool PhysicsWorld::Impl::castWheel(const Body& body, int wheel, WheelContact& contact) {
-  const Vehicle& car = *body.vehicle;
-  const btTransform& t = body.object->getWorldTransform();
-  btVector3 from = t * car.anchors[wheel];
-  RayHit ground;
-  if (!castRay(fromBt(from), fromBt(-t.getBasis().getColumn(1)), car.reach, ~0u, body.object.get(), true, ground)) {
-    return false;
-  }
-  contact.anchor = from;
-  contact.point = toBt(ground.point);
-  contact.normal = toBt(ground.normal);
-  contact.compression = car.reach - ground.distance;
-  return true;
-}
-
-void PhysicsWorld::Impl::pushWheel(const Body& body, int wheel, const WheelContact& contact, float dt) {
-  btRigidBody& rb = *body.rigid();
-  const Vehicle& car = *body.vehicle;
-  const btMatrix3x3& basis = rb.getWorldTransform().getBasis();
-  btVector3 up = basis.getColumn(1), com = rb.getCenterOfMassPosition();
-  float carried = body.desc.mass / 4;
-  float closing = -rb.getVelocityInLocalPoint(contact.anchor - com).dot(up);
-  float spring = std::max(carried * (kSpringRate * contact.compression + kDampingRate * closing), 0.0f);
-  rb.applyForce(up * spring, contact.anchor - com);
-
-  bool front = wheel < 2;
-  btVector3 heading = basis.getColumn(2);
-  if (front) heading = heading.rotate(up, car.input.steerDegrees * kDegToRad);
-  heading = (heading - contact.normal * heading.dot(contact.normal)).normalized();
-  btVector3 side = contact.normal.cross(heading);
-  btVector3 lever = contact.point - com;
-  lever -= up * lever.dot(up);
-  // Slip is read where the grip acts, so the chassis rocking on its springs does
-  // not read as the tyre sliding.
-  btVector3 slip = rb.getVelocityInLocalPoint(lever);
-  float along = slip.dot(heading);
-  float sideways = -slip.dot(side) * carried * kSideGrip / dt;
-  float drive = front ? 0.0f : car.input.engineForce;
-  float stopping = std::min(car.input.brakeForce + kRollingResistance * spring, std::fabs(along) * carried / dt);
-  drive -= std::copysign(stopping, along);
-  // The tyre holds its line first and drives or brakes with the grip left over,
-  // so full throttle in a bend never lets the rear step out; a share of the grip
-  // always stays for driving, so a car turning hard still gets going.
-  float grip = kTyreFriction * spring;
-  sideways = std::clamp(sideways, -kLineGrip * grip, kLineGrip * grip);
-  float spare = std::sqrt(std::max(grip * grip - sideways * sideways, 0.0f));
-  drive = std::clamp(drive, -spare, spare);
-  rb.applyForce(heading * drive + side * sideways, lever);
 }
 
 }  // namespace dl

@@ -1,7 +1,8 @@
 #pragma once
 // The simulation behind the collider components. Only the physics kit talks to
 // it; game code sees colliders, bodies and the Physics facade. The rigid-body
-// library stays inside PhysicsWorld.cpp.
+// library stays inside its implementation (PhysicsWorldImpl.h and the files
+// that include it).
 #include <cstdint>
 #include <memory>
 #include <span>

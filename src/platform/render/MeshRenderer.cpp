@@ -1,5 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
+#include <utility>
+
 #include "platform/Engine.h"
 
 namespace dl {
@@ -23,10 +25,33 @@ nlohmann::json FieldTraits<const Model*>::write(const Model* const& v) {
 }
 
 std::vector<NodeTransform>& MeshRenderer::pose() {
+  settle();
   if (posed_ != model) {
     pose_ = model ? model->restPose() : std::vector<NodeTransform>{};
     posed_ = model;
   }
+  return pose_;
+}
+
+void MeshRenderer::poseFromClip(const ModelAnimation& clip, float time, const std::vector<bool>& ownObject) {
+  pose();
+  pending_.clip = &clip;
+  pending_.time = time;
+  pending_.ownObject = ownObject;
+}
+
+// Every node of the model the clip was taken for: the clip's, or its rest.
+void MeshRenderer::settle() const {
+  if (!pending_.clip || !posed_) return;
+  const ModelAnimation& clip = *std::exchange(pending_.clip, nullptr);
+  for (size_t i = 0; i < pose_.size(); ++i) pose_[i] = posed_->nodes[i].rest;
+  clip.apply(pending_.time, pose_);
+  for (size_t i = 0; i < pose_.size() && i < pending_.ownObject.size(); ++i)
+    if (pending_.ownObject[i]) pose_[i] = posed_->nodes[i].rest;
+}
+
+const std::vector<NodeTransform>& MeshRenderer::currentPose() const {
+  settle();
   return pose_;
 }
 
@@ -38,6 +63,7 @@ bool MeshRenderer::setNodeTransform(const std::string& node, const NodeTransform
 }
 
 NodeTransform MeshRenderer::nodeTransform(const std::string& node) const {
+  settle();
   int i = model ? model->node(node) : -1;
   if (i < 0) return {};
   auto index = static_cast<size_t>(i);

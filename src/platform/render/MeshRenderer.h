@@ -52,8 +52,12 @@ class MeshRenderer : public Component {
   NodeTransform nodeTransform(const std::string& node) const;
   /// Every node's transform, for the animator to play clips into; starts at rest.
   std::vector<NodeTransform>& pose();
+  /// Takes the pose `clip` gives `time` seconds in, with the nodes marked in
+  /// `ownObject` at rest (objects of their own move for them). It is worked out
+  /// only when the pose is read, so a model nobody draws costs nothing.
+  void poseFromClip(const ModelAnimation& clip, float time, const std::vector<bool>& ownObject);
   /// The pose as drawn: empty while nothing has moved the model from its rest.
-  const std::vector<NodeTransform>& currentPose() const { return pose_; }
+  const std::vector<NodeTransform>& currentPose() const;
 
   /// Lights it up in `tint` (linear light, above 1 to brighten), fading back to
   /// its own colours over `seconds` of game time: an animal that is hit.
@@ -65,8 +69,16 @@ class MeshRenderer : public Component {
   Color flashTint_{1, 1, 1, 1};
   double flashStart_ = 0;
   float flashSeconds_ = 0;
-  std::vector<NodeTransform> pose_;
+  struct ClipPose {
+    const ModelAnimation* clip = nullptr;
+    float time = 0;
+    std::vector<bool> ownObject;
+  };
+  void settle() const;
+
+  mutable std::vector<NodeTransform> pose_;
   const Model* posed_ = nullptr;
+  mutable ClipPose pending_;  // taken but not yet worked out
 };
 
 }  // namespace dl

@@ -348,23 +348,26 @@ std::vector<Mat4> Model::worldPose(const std::vector<NodeTransform>& pose) const
   return world;
 }
 
+void ModelChannel::apply(float time, NodeTransform& n) const {
+  if (times.empty()) return;
+  size_t k = 0;
+  while (k + 1 < times.size() && times[k + 1] <= time) ++k;
+  size_t next = std::min(k + 1, times.size() - 1);
+  float span = times[next] - times[k];
+  float t = span > 0 ? std::clamp((time - times[k]) / span, 0.0f, 1.0f) : 0.0f;
+  if (path == Path::Rotation) {
+    const float *a = &values[k * 4], *b = &values[next * 4];
+    n.rotation = nlerp({a[0], a[1], a[2], a[3]}, {b[0], b[1], b[2], b[3]}, t);
+  } else {
+    const float *a = &values[k * 3], *b = &values[next * 3];
+    Vec3 v{a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t};
+    (path == Path::Position ? n.position : n.scale) = v;
+  }
+}
+
 void ModelAnimation::apply(float time, std::vector<NodeTransform>& pose) const {
   for (const ModelChannel& c : channels) {
-    if (c.node < 0 || static_cast<size_t>(c.node) >= pose.size() || c.times.empty()) continue;
-    size_t k = 0;
-    while (k + 1 < c.times.size() && c.times[k + 1] <= time) ++k;
-    size_t next = std::min(k + 1, c.times.size() - 1);
-    float span = c.times[next] - c.times[k];
-    float t = span > 0 ? std::clamp((time - c.times[k]) / span, 0.0f, 1.0f) : 0.0f;
-    NodeTransform& n = pose[static_cast<size_t>(c.node)];
-    if (c.path == ModelChannel::Path::Rotation) {
-      const float *a = &c.values[k * 4], *b = &c.values[next * 4];
-      n.rotation = nlerp({a[0], a[1], a[2], a[3]}, {b[0], b[1], b[2], b[3]}, t);
-    } else {
-      const float *a = &c.values[k * 3], *b = &c.values[next * 3];
-      Vec3 v{a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t};
-      (c.path == ModelChannel::Path::Position ? n.position : n.scale) = v;
-    }
+    if (c.node >= 0 && static_cast<size_t>(c.node) < pose.size()) c.apply(time, pose[static_cast<size_t>(c.node)]);
   }
 }
 

@@ -81,6 +81,8 @@ struct ModelChannel {
   Path path = Path::Position;
   std::vector<float> times;   ///< Seconds, rising.
   std::vector<float> values;  ///< Three floats a key (four for rotations).
+  /// Moves the channel's part of `node` to where it is `time` seconds in; nothing without keys.
+  void apply(float time, NodeTransform& node) const;
 };
 
 struct ModelAnimation {

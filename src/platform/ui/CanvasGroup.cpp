@@ -29,10 +29,17 @@ bool CanvasGroup::blocksRaycastsAt(const Object& object) {
   return blocks;
 }
 
+bool CanvasGroup::hiddenUnderPanelsAt(const Object& object) {
+  bool hidden = false;
+  forEachGroup(object, [&](const CanvasGroup& g) { hidden = hidden || g.hiddenUnderPanels; });
+  return hidden;
+}
+
 DL_COMPONENT(CanvasGroup) {
   cls.field("alpha", &CanvasGroup::alpha)
       .field("interactable", &CanvasGroup::interactable)
-      .field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+      .field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+      .field("hiddenUnderPanels", &CanvasGroup::hiddenUnderPanels);
 }
 
 }  // namespace dl

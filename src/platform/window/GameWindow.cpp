@@ -19,6 +19,7 @@
 #include "platform/ui/ControlVisibility.h"
 #include "platform/window/FocusPause.h"
 #include "platform/window/HighlightOutline.h"
+#include "platform/window/PanelFocus.h"
 #include "platform/window/Pointer.h"
 #include "platform/window/UiLayout.h"
 
@@ -129,6 +130,7 @@ void GameWindow::liveFrame() {
   controls_.setFocused(gamepad_.focused());
   pumpEvents();
   if (closed_) return;
+  followHelp();
   controls_.beforeFrame();
   gamepad_.update(wall);
   engine_.tick(fixedStep() ? kFixedFrame : wall);
@@ -195,6 +197,7 @@ int GameWindow::playScript() {
 
 void GameWindow::scriptFrame() {
   pumpEvents();
+  followHelp();
   controls_.followPanels();
   audio_.update(listener());
   if (closed_) return;  // the script goes on unseen
@@ -218,10 +221,11 @@ void GameWindow::keyPress(const std::string& name) {
   SDL_Event e{};
   e.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
   e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
-  e.type = SDL_KEYDOWN;
-  controls_.handle(e);
-  e.type = SDL_KEYUP;
-  controls_.handle(e);
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    e.type = type;
+    if (!helpTakes(e)) controls_.handle(e);
+  }
+  followHelp();
 }
 
 // The player hears from the camera that draws the world first: on foot or in the car.
@@ -287,6 +291,14 @@ bool GameWindow::helpTakes(const SDL_Event& e) {
          e.type == SDL_MOUSEWHEEL;
 }
 
+// The help pauses the game while it is shown, however it was opened or closed.
+void GameWindow::followHelp() {
+  if (help_.open == helpWasOpen_) return;
+  helpWasOpen_ = help_.open;
+  if (help_.open) FocusPause::helpOpened();
+  else FocusPause::helpClosed();
+}
+
 // F11 goes between a window and the borderless full screen, and the settings keep it.
 void GameWindow::switchFullScreen() {
   Settings changed = Settings::current();
@@ -342,6 +354,7 @@ void GameWindow::render() {
   state.held = Pointer::held();
   state.focused = Pointer::focusedField();
   state.caretOn = static_cast<long>(engine_.unscaledTime() * 2) % 2 == 0;
+  state.panelAsks = PanelFocus::askingPanel() != nullptr;
   ui_.draw(*ImGui::GetBackgroundDrawList(), state);
   help_.draw();
   if (options_.stats) stats_.drawOverlay();

@@ -76,6 +76,7 @@ class GameWindow : public Screen {
   void pumpEvents();
   void windowFocus(std::uint8_t event);
   bool helpTakes(const SDL_Event& e);
+  void followHelp();
   void fitCanvas();
   void applySettings();
   void switchFullScreen();
@@ -108,6 +109,7 @@ class GameWindow : public Screen {
   RenderList world_;
   FrameStats stats_;
   HelpPanel help_;
+  bool helpWasOpen_ = false;
   bool scripted_ = false;
   bool closed_ = false;
   double renderSeconds_ = 0;

@@ -58,7 +58,7 @@ KeyBinding::Outcome KeyBinding::fireWhere(const std::function<bool(const KeyBind
   // A shortcut to a button that a panel waiting for a click covers is not taken.
   for (KeyBinding* b : all())
     if (matches(*b) && (!holding || b->object().isDescendantOf(&holding->object())) &&
-        !(b->button && PanelFocus::covered(b->button->object())))
+        !(b->button && PanelFocus::covered(b->button->object(), b->overPanels)))
       matching.emplace_back(b);
   for (auto& b : matching)
     if (b && b->isActiveAndEnabled() && b->fire()) {
@@ -82,6 +82,7 @@ DL_COMPONENT(KeyBinding) {
       .field("button", &KeyBinding::button)
       .field("onPress", &KeyBinding::onPress)
       .field("freesPointer", &KeyBinding::freesPointer)
+      .field("overPanels", &KeyBinding::overPanels)
       .field("requiredKey", &KeyBinding::requiredKey)
       .field("onMissing", &KeyBinding::onMissing)
       .op("Fire", &KeyBinding::fire);

@@ -12,7 +12,9 @@
 // Bindings under an object that is active only on foot or only in the car hold
 // only there, so one key may mean different things in each. While an open overlay
 // holds the controls (the pause), only the bindings inside it act; while a panel
-// waits for a click (game over), a binding to a button beneath it does nothing.
+// waits for a click (game over), a binding to a button beneath it does nothing,
+// unless it is `overPanels` and every such panel can be closed (the pause over the
+// store or a task's panel; never over game over).
 //
 // The player may give a binding's work to another key in the settings (KeyMap): then
 // that key presses it and its own key no longer does.
@@ -43,6 +45,8 @@ class KeyBinding : public Component {
   std::vector<Binding> onPress;
   /// The player needs the pointer next (a panel opens): a captured pointer is released.
   bool freesPointer = false;
+  /// Also pressed beneath panels that wait for a click, as long as each of them has a close button.
+  bool overPanels = false;
   /// A saved int key that must hold 1 for the key to act; empty for none.
   std::string requiredKey;
   std::vector<Binding> onMissing;
@@ -53,6 +57,8 @@ class KeyBinding : public Component {
   struct Outcome {
     int fired = 0;
     bool freesPointer = false;
+  /// Also pressed beneath panels that wait for a click, as long as each of them has a close button.
+  bool overPanels = false;
   };
   /// A key the player pressed: fires every active, enabled binding that key does the
   /// work of now. A key row of the settings waiting for a key takes it instead. Escape

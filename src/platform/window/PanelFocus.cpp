@@ -56,9 +56,14 @@ bool PanelFocus::pressFocused(Component* focused) {
   return true;
 }
 
-bool PanelFocus::covered(const Object& object) {
-  Overlay* panel = askingPanel();
-  return panel && !within(object, panel->object());
+bool PanelFocus::covered(const Object& object, bool unlessClosable) {
+  if (!unlessClosable) {
+    Overlay* panel = askingPanel();
+    return panel && !within(object, panel->object());
+  }
+  for (Overlay* o : UiLayout::openOverlays())
+    if (!o->closeButton && !within(object, o->object()) && asks(*o)) return true;
+  return false;
 }
 
 }  // namespace dl

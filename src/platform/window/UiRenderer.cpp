@@ -61,7 +61,7 @@ void UiRenderer::draw(ImDrawList& list, const InterfaceState& state) {
 
 void UiRenderer::drawObject(Object& object, const Rect& rect) {
   float alpha = CanvasGroup::alphaOf(object);
-  if (alpha <= 0.001f) return;
+  if (alpha <= 0.001f || (state_.panelAsks && CanvasGroup::hiddenUnderPanelsAt(object))) return;
   Rect px{rect.x * state_.scale, rect.y * state_.scale, rect.width * state_.scale, rect.height * state_.scale};
   float zoom = 1;
   Rect shown = popped(object, px, state_.scale, zoom);

@@ -28,6 +28,7 @@ struct InterfaceState {
   const Component* held = nullptr;
   const InputField* focused = nullptr;
   bool caretOn = false;
+  bool panelAsks = false;  ///< A panel waits for a click: groups hidden under panels are not drawn.
 };
 
 class UiRenderer {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace dl {
@@ -219,6 +220,69 @@ TEST_F(MoverTest, IgnoredBodiesDoNotBlock) {
   BodyId ignore[] = {shell};
   MoveResult r = world.move(mover, {1, 0, 0}, ignore);
   EXPECT_NEAR(r.position.x, 1.0f, 1e-3);
+}
+
+// A walker that has stood still for a while, then the world around it changes:
+// its next moves go as they would have had it never stood still.
+struct RestingCase {
+  const char* name;
+  void (*change)(PhysicsWorld& world, BodyId ground, BodyId wall, BodyId walker);
+  Vec3 after;  // where the walker ends, within 5 cm
+};
+
+class RestingWalkerTest : public PhysicsWorldTest, public ::testing::WithParamInterface<RestingCase> {};
+
+TEST_P(RestingWalkerTest, MovesOnWhenWhatItRestsOnChanges) {
+  BodyId floor = ground();
+  BodyId wall = world.add(body(box({0.5f, 10, 10}), {3, 0, 0}));
+  BodyId walker = world.add(body(capsule(0.5f, 2), {1.8f, 1.02f, 0}, 0, true));
+  const Vec3 push{0.05f, -0.01f, 0};  // against the wall, and down onto the ground
+  MoveResult r;
+  for (int i = 0; i < 20; ++i) r = world.move(walker, push);
+  ASSERT_TRUE(r.grounded);
+  ASSERT_NEAR(r.position.x, 2.0f, 0.05f);
+  GetParam().change(world, floor, wall, walker);
+  for (int i = 0; i < 200; ++i) r = world.move(walker, push);
+  EXPECT_NEAR(r.position.x, GetParam().after.x, 0.05f);
+  EXPECT_NEAR(r.position.y, GetParam().after.y, 0.05f);
+  EXPECT_NEAR(r.position.z, GetParam().after.z, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RestingWalkerTest,
+    ::testing::Values(
+        RestingCase{"Nothing", [](PhysicsWorld&, BodyId, BodyId, BodyId) {}, {2, 1, 0}},
+        RestingCase{"GroundGone", [](PhysicsWorld& w, BodyId g, BodyId, BodyId) { w.remove(g); }, {2, -0.98f, 0}},
+        RestingCase{"GroundLowered",
+                    [](PhysicsWorld& w, BodyId g, BodyId, BodyId) { w.setPose(g, {0, -1.5f, 0}, {}); }, {2, 0, 0}},
+        RestingCase{"GroundReshaped",
+                    [](PhysicsWorld& w, BodyId g, BodyId, BodyId) { w.setParts(g, {box({1, 0.5f, 1}, {-20, 0, 0})}); },
+                    {2, -0.98f, 0}},
+        RestingCase{"WallGone", [](PhysicsWorld& w, BodyId, BodyId wall, BodyId) { w.remove(wall); }, {12, 1, 0}},
+        RestingCase{"GroundSwappedForALowerOne",
+                    [](PhysicsWorld& w, BodyId g, BodyId, BodyId) {
+                      w.remove(g);
+                      w.add(body(box({5, 0.5f, 5}), {0, -1, 0}));
+                    },
+                    {2, 0.52f, 0}},
+        RestingCase{"Lifted", [](PhysicsWorld& w, BodyId, BodyId, BodyId me) { w.setPose(me, {0, 3, 0}, {}); },
+                    {2, 1, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The lowest ground follows static bodies that move: down at once, and back up
+// when the lowest one rises.
+TEST_F(PhysicsWorldTest, LowestGroundFollowsStaticBodiesThatMove) {
+  BodyId floor = ground();
+  BodyId slab = world.add(body(box({1, 0.5f, 1}), {10, 0, 0}));
+  EXPECT_FLOAT_EQ(world.lowestGround(), -1);
+  world.setPose(slab, {10, -5, 0}, {});
+  EXPECT_FLOAT_EQ(world.lowestGround(), -5.5f);
+  world.setPose(floor, {0, -3, 0}, {});
+  EXPECT_FLOAT_EQ(world.lowestGround(), -5.5f);
+  world.setPose(slab, {10, 2, 0}, {});
+  EXPECT_FLOAT_EQ(world.lowestGround(), -3.5f);
+  world.remove(floor);
+  EXPECT_FLOAT_EQ(world.lowestGround(), 1.5f);
 }
 
 TEST_F(PhysicsWorldTest, CarAcceleratesBrakesAndStaysUpright) {
