@@ -19,6 +19,7 @@ class CarRescue : public dl::RescuePlace {
   float stuckSeconds = 3;
 
   void fixedUpdate() override;
+  void originShifted(dl::Vec3 by) override { lastOnGround_ -= by; }
   std::optional<dl::RescuePose> placeAfterFall() override;
 
   void PutBackOnWheels();

@@ -19,6 +19,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Registration.h"
+#include "platform/WorldOrigin.h"
 #include "platform/fps/FirstPersonController.h"
 #include "platform/fps/FirstPersonHost.h"
 #include "platform/fps/WeaponManager.h"
@@ -81,11 +82,13 @@ C* componentOf(const ObjectRef& o) {
 }
 
 // The walker is put down with no speed left over, so a fall does not go on elsewhere.
+// The spot is in the world's own coordinates, wherever the world has been moved.
 void placePlayer(References& r, dl::Vec3 spot) {
+  const dl::Vec3 at = dl::WorldOrigin::fromWorld(spot);
   if (auto* walker = componentOf<dl::FirstPersonController>(r.player))
-    walker->teleport(spot);
+    walker->teleport(at);
   else if (r.player)
-    r.player->setPosition(spot);
+    r.player->setPosition(at);
 }
 
 const char* const kInstructions[] = {
@@ -454,7 +457,10 @@ void GameController::PlaceSectionAhead(int id) {
     dl::Log::write("in SetEnviroment id=0");
     envirmntNumber = 1;
     float z = p0.z + 1266.2825f;
-    dl::Log::write("zpos: " + FloatText(z));
+    // The line names the place in the world's own coordinates, reckoned in single
+    // precision from section 0's, however far the world has been moved back.
+    const float worldZ = static_cast<float>(dl::WorldOrigin::toWorld(p0).z) + 1266.2825f;
+    dl::Log::write("zpos: " + FloatText(worldZ));
     section1->setPosition({p0.x + 76.233f, p1.y, z});
     section1->setActive(true);
   } else {

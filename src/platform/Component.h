@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Handle.h"
+#include "platform/Math.h"
 #include "platform/Routine.h"
 
 namespace dl {
@@ -57,6 +58,10 @@ class Component : public Trackable {
   virtual void onApplicationQuit() {}
   /// Fields were set by name while the component lives (a scenario's `set`).
   virtual void fieldsChanged() {}
+  /// Every loaded object has just been moved back by `by` to keep the world near the
+  /// origin (WorldOrigin), active or not: world places the component keeps go back
+  /// by as much.
+  virtual void originShifted(Vec3 /*by*/) {}
 
   // Contact hooks, called by the physics kit with the other object's collider.
   virtual void onTriggerEnter(Collider&) {}

@@ -39,6 +39,9 @@ class EngineSystem {
   virtual void sceneUnloading(Scene&) {}
   /// A new scene has been loaded and its objects have awoken.
   virtual void sceneLoaded(Scene&) {}
+  /// Every loaded object has just been moved back by `by` to keep the world near
+  /// the origin (WorldOrigin): world places the system keeps go back by as much.
+  virtual void originShifted(Vec3 /*by*/) {}
 };
 
 /// A scene loading in the background; it activates once allowed and ready.
@@ -145,6 +148,9 @@ class Engine {
     for (auto& s : systems_)
       if (auto* t = dynamic_cast<T*>(s.get())) return t;
     return nullptr;
+  }
+  void forEachSystem(const std::function<void(EngineSystem&)>& f) const {
+    for (auto& s : systems_) f(*s);
   }
   /// Kits register the systems every engine starts with, at static-initialisation time.
   static bool registerDefaultSystem(std::function<std::unique_ptr<EngineSystem>()> make);

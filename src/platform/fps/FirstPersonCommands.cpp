@@ -60,7 +60,7 @@ void aim(ScenarioContext& c, const Args& a) {
 void teleport(ScenarioContext& c, const Args& a) {
   need(a, 4, "teleport TARGET X Y Z");
   Object& o = c.object(a[0].text);
-  Vec3 to{c.number(a[1]), c.number(a[2]), c.number(a[3])};
+  const Vec3 to = WorldOrigin::fromWorld(c.place(a, 1));
   if (auto* controller = o.getComponent<FirstPersonController>()) {
     controller->teleport(to);
     return;
@@ -107,7 +107,7 @@ const bool registered = [] {
   ScenarioRunner::addCommand("aim", aim);
   ScenarioRunner::addCommand("look-at", [](ScenarioContext& c, const Args& a) {
     need(a, 3, "look-at X Y Z");
-    player(c).lookAt({c.number(a[0]), c.number(a[1]), c.number(a[2])});
+    player(c).lookAt(WorldOrigin::fromWorld(c.place(a, 0)));
   });
   ScenarioRunner::addCommand("use", [](ScenarioContext& c, const Args& a) {
     need(a, 0, "use");

@@ -73,7 +73,7 @@ void FirstPersonController::applyView() {
 
 void FirstPersonController::lookAt(Vec3 point) {
   Recording::Action looked([&] {
-    return "look-at " + Recording::number(point.x) + " " + Recording::number(point.y) + " " + Recording::number(point.z);
+    return "look-at " + Recording::place(point);
   });
   Vec3 d = (point - viewOrigin()).normalized();
   if (d.sqrMagnitude() == 0) return;

@@ -20,6 +20,7 @@ class Footsteps : public Component {
   int steps() const { return steps_; }
 
   void update() override;
+  void originShifted(Vec3 by) override { last_ -= by; }
 
  private:
   bool walking() const;

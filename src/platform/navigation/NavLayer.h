@@ -18,11 +18,14 @@ struct NavLayer {
   bool carried = false;  // whether `root` was set: a root that has gone places nothing
   std::shared_ptr<const NavMesh> mesh;
   std::unique_ptr<NavCrowd> crowd;  // declared after the mesh it walks on
+  /// How far the world has moved back since the scene's own mesh was built (a
+  /// carried mesh moves with its object instead).
+  Vec3 shiftedBy;
 
   /// False once a carried mesh's object has gone.
   bool placed() const { return !carried || root; }
-  Vec3 toMesh(Vec3 world) const { return carried ? root->inverseTransformPoint(world) : world; }
-  Vec3 toWorld(Vec3 local) const { return carried ? root->transformPoint(local) : local; }
+  Vec3 toMesh(Vec3 world) const { return carried ? root->inverseTransformPoint(world) : world + shiftedBy; }
+  Vec3 toWorld(Vec3 local) const { return carried ? root->transformPoint(local) : local - shiftedBy; }
   Vec3 directionToWorld(Vec3 local) const { return carried ? root->rotation() * local : local; }
 
   /// How far the mesh lies from `world` (within a couple of metres across and a

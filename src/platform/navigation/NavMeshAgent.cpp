@@ -88,4 +88,9 @@ DL_COMPONENT(NavMeshAgent) {
       .op("ResetPath", &NavMeshAgent::resetPath);
 }
 
+void NavMeshAgent::originShifted(Vec3 by) {
+  placed_ -= by;
+  destination_ -= by;
+}
+
 }  // namespace dl

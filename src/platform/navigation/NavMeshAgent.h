@@ -42,6 +42,7 @@ class NavMeshAgent : public Component {
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
+  void originShifted(Vec3 by) override;
 
  private:
   friend class NavigationSystem;

@@ -176,6 +176,12 @@ void NavigationSystem::rebuild() {
     if (agent && agent->isActiveAndEnabled()) bind(*agent);
 }
 
+// The scene's own mesh stays where it was built; a carried one went with its object.
+void NavigationSystem::originShifted(Vec3 by) {
+  for (const auto& layer : layers_)
+    if (!layer->carried) layer->shiftedBy += by;
+}
+
 const NavMesh* NavigationSystem::mesh() const {
   for (const auto& layer : layers_)
     if (!layer->carried) return layer->mesh.get();

@@ -41,6 +41,7 @@ class NavigationSystem : public EngineSystem {
 
   void frame(float dt) override;
   void sceneLoaded(Scene&) override { rebuild(); }
+  void originShifted(Vec3 by) override;
   void sceneUnloading(Scene&) override { drop(); }
 
   /// Builds (or fetches from the cache) the meshes of the loaded scenes as they

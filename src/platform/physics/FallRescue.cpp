@@ -131,6 +131,13 @@ void FallRescue::keepWalker(Object& o, BodyId body) {
              std::to_string(placed.x) + ", " + std::to_string(placed.y) + ", " + std::to_string(placed.z));
 }
 
+void FallRescue::originShifted(Vec3 by) {
+  for (auto& [object, r] : records_) {
+    if (r.first) *r.first -= by;
+    for (Vec3& p : r.trail) p -= by;
+  }
+}
+
 void FallRescue::stood(const Object& o, Vec3 at) { note(records_[&o], at); }
 
 void FallRescue::forget(const Object& o) { records_.erase(&o); }

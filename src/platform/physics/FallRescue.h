@@ -44,6 +44,8 @@ class FallRescue {
   /// A walker's move ended on the ground at `at`.
   void stood(const Object& o, Vec3 at);
   void forget(const Object& o);
+  /// The world moved back by `by`: so do the places on record.
+  void originShifted(Vec3 by);
 
  private:
   struct Record {

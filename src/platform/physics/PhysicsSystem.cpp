@@ -481,6 +481,15 @@ void PhysicsSystem::fixedStep(float dt) {
   }
 }
 
+// The bodies go back with their objects, so the next sync finds them where it left them.
+void PhysicsSystem::originShifted(Vec3 by) {
+  impl_->world.shiftOrigin(by);
+  for (BodyRecord* rec : impl_->bodyOrder) rec->written.position -= by;
+  for (ColliderRecord* rec : impl_->colliderOrder)
+    if (rec->body) rec->placed.position -= by;
+  impl_->rescue.originShifted(by);
+}
+
 bool PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask,
                             RaycastHit& hit) {
   impl_->sync(false);

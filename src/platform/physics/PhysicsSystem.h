@@ -26,6 +26,7 @@ class PhysicsSystem : public EngineSystem {
   ~PhysicsSystem() override;
 
   void fixedStep(float dt) override;
+  void originShifted(Vec3 by) override;
 
   bool raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask, RaycastHit& hit);
   /// The lowest point of the world's solid static ground; 0 while there is none.

@@ -374,6 +374,16 @@ Vec3 PhysicsWorld::position(BodyId id) const {
   return body ? fromBt(body->object->getWorldTransform().getOrigin()) : Vec3{};
 }
 
+void PhysicsWorld::shiftOrigin(Vec3 by) {
+  const btVector3 back = toBt(-by);
+  for (auto& [id, body] : impl_->bodies) {
+    btCollisionObject& o = *body->object;
+    o.getWorldTransform().getOrigin() += back;
+    o.setInterpolationWorldTransform(o.getWorldTransform());
+    if (o.getBroadphaseHandle()) impl_->world.updateSingleAabb(&o);
+  }
+}
+
 float PhysicsWorld::heightAboveBottom(BodyId id) const {
   Body* body = impl_->find(id);
   if (!body) return 0;

@@ -109,6 +109,9 @@ class PhysicsWorld {
   bool isDynamic(BodyId body) const;
 
   void setPose(BodyId body, Vec3 position, Quat rotation);
+  /// Moves every body back by `by`, the world having moved so (WorldOrigin): speeds,
+  /// contacts and what touches what stay as they were.
+  void shiftOrigin(Vec3 by);
   Vec3 position(BodyId body) const;
   /// How far the body's origin stands above the bottom of its bounding box.
   float heightAboveBottom(BodyId body) const;

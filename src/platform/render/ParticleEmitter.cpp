@@ -140,4 +140,10 @@ DL_COMPONENT(ParticleEmitter) {
       .op("Emit", static_cast<void (ParticleEmitter::*)()>(&ParticleEmitter::emit));
 }
 
+// Particles born in the world stay where they were born in it.
+void ParticleEmitter::originShifted(Vec3 by) {
+  if (localSpace) return;
+  for (Particle& p : particles_) p.position -= by;
+}
+
 }  // namespace dl

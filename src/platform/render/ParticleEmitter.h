@@ -71,6 +71,7 @@ class ParticleEmitter : public Component {
 
   void awake() override;
   void onDisable() override;
+  void originShifted(Vec3 by) override;
 
  private:
   void spawn(int count, int cap);

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Store.h"
+#include "platform/WorldOrigin.h"
 #include "platform/net/UrlOpener.h"
 #include "platform/fps/FirstPersonController.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -103,6 +104,18 @@ std::string Recording::number(float value) {
   return ec == std::errc() ? std::string(text, end) : "0";
 }
 
+std::string Recording::place(Vec3 scenePlace) {
+  const WorldPlace p = WorldOrigin::toWorld(scenePlace);
+  std::string out;
+  for (double v : {p.x, p.y, p.z}) {
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+    if (!out.empty()) out += ' ';
+    out += ec == std::errc() ? std::string(text, end) : "0";
+  }
+  return out;
+}
+
 namespace {
 // A regular file (or none yet) is written aside; a device or a pipe takes the bytes itself.
 std::filesystem::path writtenAt(const std::filesystem::path& file) {
@@ -162,9 +175,8 @@ std::string Recorder::endState() {
                  dynamic_cast<Rigidbody*>(&c) || dynamic_cast<NavMeshAgent*>(&c);
     const Object& o = c.object();
     if (!moves || placed.size() >= kMostPlaces || !placed.insert(o.path()).second) return;
-    Vec3 p = o.position();
-    out += "expect-position " + Recording::quoted(o.path()) + " " + Recording::number(p.x) + " " +
-           Recording::number(p.y) + " " + Recording::number(p.z) + " " + kPlaceTolerance + "\n";
+    out += "expect-position " + Recording::quoted(o.path()) + " " + Recording::place(o.position()) + " " +
+           kPlaceTolerance + "\n";
   });
   std::vector<StoredEntry> entries = engine_.store().entries();
   std::sort(entries.begin(), entries.end(), [](const StoredEntry& a, const StoredEntry& b) { return a.key < b.key; });

@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/Math.h"
+
 namespace dl {
 
 class Recorder;
@@ -44,6 +46,8 @@ class Recording {
   static std::string quoted(const std::string& text);
   /// A number written so that it reads back as the same float.
   static std::string number(float value);
+  /// A place in the world's own coordinates, "X Y Z", so it reads back exactly.
+  static std::string place(Vec3 scenePlace);
 
  private:
   friend class Recorder;

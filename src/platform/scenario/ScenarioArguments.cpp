@@ -40,6 +40,18 @@ float ScenarioContext::number(const ScenarioToken& t) const {
   return within(t, finite(t), -ScenarioLimits::kMaxNumber, ScenarioLimits::kMaxNumber, "a number");
 }
 
+WorldPlace ScenarioContext::place(const std::vector<ScenarioToken>& args, size_t first) const {
+  double at[3];
+  for (size_t i = 0; i < 3; ++i) {
+    const ScenarioToken& t = args.at(first + i);
+    if (!scenario::parseDouble(t.text, at[i])) throw ScenarioError("not a finite number: " + t.text);
+    if (std::fabs(at[i]) > ScenarioLimits::kMaxNumber)
+      throw ScenarioError("a place goes from " + text(-ScenarioLimits::kMaxNumber) + " to " +
+                          text(ScenarioLimits::kMaxNumber) + ", not " + t.text);
+  }
+  return {at[0], at[1], at[2]};
+}
+
 int ScenarioContext::integer(const ScenarioToken& t) const {
   int i;
   if (!parseInt(t.text, i)) throw ScenarioError("not a whole number: " + t.text);

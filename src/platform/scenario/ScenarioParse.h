@@ -17,4 +17,9 @@ inline bool parseFloat(const std::string& s, float& out) {
   return ec == std::errc() && p == s.data() + s.size() && !s.empty() && std::isfinite(out);
 }
 
+inline bool parseDouble(const std::string& s, double& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && !s.empty() && std::isfinite(out);
+}
+
 }  // namespace dl::scenario

@@ -407,10 +407,11 @@ void expectFill(ScenarioContext& c, const std::vector<ScenarioToken>& a) {
 
 void expectPosition(ScenarioContext& c, const std::vector<ScenarioToken>& a) {
   need(a, 4, 5, "expect-position TARGET X Y Z [TOLERANCE]");
-  Vec3 got = c.object(a[0].text).position();
-  Vec3 want{c.number(a[1]), c.number(a[2]), c.number(a[3])};
+  // In the world's own coordinates, however far the world has been moved back.
+  const WorldPlace got = WorldOrigin::toWorld(c.object(a[0].text).position());
+  const WorldPlace want = c.place(a, 1);
   float tolerance = a.size() > 4 ? c.number(a[4]) : 1e-3f;
-  if ((got - want).magnitude() > tolerance)
+  if (std::hypot(got.x - want.x, got.y - want.y, got.z - want.z) > tolerance)
     c.fail(a[0].text + " at " + json({want.x, want.y, want.z}).dump(), json({got.x, got.y, got.z}).dump());
 }
 

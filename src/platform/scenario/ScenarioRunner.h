@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/WorldOrigin.h"
 
 namespace dl {
 
@@ -72,6 +73,9 @@ class ScenarioContext {
   void runFrames(int count, float dt);
   /// A finite number within ±ScenarioLimits::kMaxNumber.
   float number(const ScenarioToken& t) const;
+  /// A place in the world's own coordinates from args[first] on (X Y Z), each within
+  /// ±ScenarioLimits::kMaxNumber and read in full precision, however far out.
+  WorldPlace place(const std::vector<ScenarioToken>& args, size_t first) const;
   int integer(const ScenarioToken& t) const;
   /// A walking, driving or stick axis, −1..1.
   float axis(const ScenarioToken& t) const;
