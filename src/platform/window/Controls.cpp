@@ -76,7 +76,7 @@ void Controls::key(const SDL_Event& e, bool down) {
     KeyBinding::press(name);
     return;
   }
-  if (down && pressesPanelButton(name) && PanelFocus::pressFocused(focused_)) return;
+  if (down && pressesPanelButton(name) && pressButton()) return;
   const KeyMap& keys = Settings::current().keys;
   if (!held && isMovementKey(name)) movement();
   if (!held && keys.pressedFor("Space", name)) Input::setButton("Jump", down && !PlayerControls::inCar());
@@ -85,6 +85,13 @@ void Controls::key(const SDL_Event& e, bool down) {
   if (!held && keys.pressedFor("E", name) && !PlayerControls::inCar())
     if (FirstPersonController* p = PlayerControls::player()) p->use();
   if (KeyBinding::press(name).freesPointer) releasePointer();
+}
+
+// Enter or Space press the asking panel's button; on a screen without a player (the
+// menus) they press the picked or first button on it.
+bool Controls::pressButton() const {
+  if (PanelFocus::pressFocused(focused_)) return true;
+  return !PlayerControls::player() && PanelFocus::pressOnScreen(focused_);
 }
 
 // Bindings go by the key's place, not by what it types: W walks forward on any layout.

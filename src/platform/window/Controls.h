@@ -56,6 +56,7 @@ class Controls {
  private:
   static std::string placeName(const SDL_Event& event);
   void key(const SDL_Event& event, bool down);
+  bool pressButton() const;
   void editKey(const SDL_Event& event);
   void mouseButton(const SDL_Event& event, bool down);
   void mouseMotion(const SDL_Event& event);

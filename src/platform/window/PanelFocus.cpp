@@ -56,6 +56,17 @@ bool PanelFocus::pressFocused(Component* focused) {
   return true;
 }
 
+bool PanelFocus::pressOnScreen(Component* focused) {
+  Object* button = nullptr;
+  if (focused && pressableAt(focused->object(), UiLayout::rectOf(focused->object()))) button = &focused->object();
+  UiLayout::visit([&](Object& o, const Rect& rect) {
+    if (!button && o.getComponent<Button>() && pressableAt(o, rect)) button = &o;
+  });
+  if (!button) return false;
+  Pointer::click(centreOf(UiLayout::rectOf(*button)));
+  return true;
+}
+
 bool PanelFocus::covered(const Object& object, bool unlessClosable) {
   if (!unlessClosable) {
     Overlay* panel = askingPanel();

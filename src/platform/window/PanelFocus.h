@@ -26,6 +26,9 @@ class PanelFocus {
   static Object* buttonToPress(Component* focused);
   /// Presses that button as a click on its middle would; false when there is none.
   static bool pressFocused(Component* focused);
+  /// A screen with no panel asking (a menu): presses `focused` when it can be pressed,
+  /// else the first button on screen that can, in drawing order; false when there is none.
+  static bool pressOnScreen(Component* focused);
   /// Whether an asking panel covers the object (a HUD button under game over); with
   /// `unlessClosable`, only a panel that has no close button counts.
   static bool covered(const Object& object, bool unlessClosable = false);

@@ -68,6 +68,14 @@ class GamepadTest : public EngineTest {
     SDL_JoystickSetVirtualButton(stick, button, 0);
     deliver();
   }
+  // A second pad plugged in beside the first (device 1); the test closes it.
+  SDL_Joystick* plugSecond() {
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                          SDL_CONTROLLER_BUTTON_MAX, 0);
+    SDL_Joystick* second = index < 0 ? nullptr : SDL_JoystickOpen(index);
+    deliver();
+    return second;
+  }
   std::unique_ptr<Gamepad> pad;
   SDL_Joystick* stick = nullptr;
 };
@@ -132,11 +140,8 @@ TEST_F(GamepadTest, TheDpadFocusesButtonsInTurnAndAPressesTheFocusedOne) {
 }
 
 TEST_F(GamepadTest, TwoPadsBothPlayAndUnpluggingOneLeavesTheOther) {
-  int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                        SDL_CONTROLLER_BUTTON_MAX, 0);
-  ASSERT_GE(index, 0) << SDL_GetError();
-  SDL_Joystick* second = SDL_JoystickOpen(index);
-  deliver();
+  SDL_Joystick* second = plugSecond();
+  ASSERT_NE(second, nullptr) << SDL_GetError();
   EXPECT_EQ(pad->padCount(), 2);
   tilt(SDL_CONTROLLER_AXIS_LEFTY, -32767);
   EXPECT_FLOAT_EQ(Input::axis("Vertical"), 1) << "the first pad walks";
@@ -154,6 +159,25 @@ TEST_F(GamepadTest, TwoPadsBothPlayAndUnpluggingOneLeavesTheOther) {
   EXPECT_FLOAT_EQ(Input::axis("Vertical"), 1);
   tap(SDL_CONTROLLER_BUTTON_BACK);
   EXPECT_EQ(recordedCalls(), (std::vector<std::string>{"Game:Tap"})) << "the pad left opens the store";
+}
+
+TEST_F(GamepadTest, InTheCarEitherOfTwoPadsDrives) {
+  SDL_Joystick* second = plugSecond();
+  ASSERT_NE(second, nullptr) << SDL_GetError();
+  component<FirstPersonController>("/Player")->setInCar(true);
+  auto* car = component<VehicleController>("/Car");
+  SDL_JoystickSetVirtualAxis(second, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  tilt(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  EXPECT_FLOAT_EQ(car->throttle, 1) << "the second pad's trigger drives";
+  EXPECT_FLOAT_EQ(car->steer, 1) << "while the first pad's stick steers";
+  SDL_JoystickSetVirtualAxis(second, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, SDL_JOYSTICK_AXIS_MIN);  // let go
+  tilt(SDL_CONTROLLER_AXIS_LEFTX, 0);
+  EXPECT_FLOAT_EQ(car->throttle, 0);
+  tilt(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  EXPECT_FLOAT_EQ(car->throttle, 1) << "and so does the first pad's";
+  SDL_JoystickClose(second);
+  SDL_JoystickDetachVirtual(1);
+  deliver();
 }
 
 TEST_F(GamepadTest, APadUnpluggedStopsThePlayer) {

@@ -11,10 +11,11 @@ wait_for_log() {
   done
 }
 
-# play_first_run LOG: closes the controls the first launch opens, presses Play, and once
-# the game's scene has started (its cash is in the LOG) Start and "Let's go", then plays
-# a few seconds.
+# play_first_run LOG: once the menu has started (so the LOG says), closes the controls the
+# first launch opens and presses Play; once the game's scene has started (its cash is in
+# the LOG), Start and "Let's go"; then plays a few seconds.
 play_first_run() {
+  wait_for_log "$1" "Start Called"
   sleep 1
   xdotool mousemove 640 360 key Escape  # the controls
   sleep 1
