@@ -1,9 +1,11 @@
 #include "platform/WorldOrigin.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/render/Camera.h"
+#include "platform/scenario/Recording.h"
 
 namespace dl {
 
@@ -46,6 +48,12 @@ const Camera* WorldOrigin::view() {
 }
 
 void WorldOrigin::frame(float) {
+  if (followsRecording_) {
+    std::vector<Vec3> queued = std::move(queued_);
+    queued_.clear();
+    for (Vec3 by : queued) shift(by);
+    return;
+  }
   const Camera* camera = view();
   if (!camera) return;
   const Vec3 view = camera->object().position();
@@ -55,6 +63,8 @@ void WorldOrigin::frame(float) {
 }
 
 void WorldOrigin::shift(Vec3 by) {
+  Recording::feed("world-origin-shift " + Recording::number(by.x) + " " + Recording::number(by.y) + " " +
+                  Recording::number(by.z));
   Engine& engine = Engine::current();
   for (Scene* scene : engine.loadedScenes()) moveRoots(*scene, by);
   offset_.x += by.x;
