@@ -57,7 +57,8 @@ std::optional<dl::Vec3> CarExit::FreeGround(const dl::Object& car, dl::Vec3 spot
   dl::RaycastHit ground;
   if (!dl::Physics::raycast(spot + dl::Vec3{0, kAbove, 0}, {0, -1, 0}, kAbove + kBelow, dl::Physics::allLayers, ground))
     return std::nullopt;
-  if (ground.normal.y < kStandable || isCar(ground.collider->object(), car)) return std::nullopt;
+  if (ground.normal.y < kStandable || !ground.collider->standable || isCar(ground.collider->object(), car))
+    return std::nullopt;
   // Nothing stands over the spot: from high up, the first thing met is that ground.
   dl::RaycastHit top;
   dl::Vec3 sky{spot.x, ground.point.y + kSky, spot.z};

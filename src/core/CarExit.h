@@ -1,8 +1,9 @@
 #pragma once
 // Where a player leaving the car stands: the nearest free spot beside the
 // driver's door, else beside the other door, behind or in front of the car,
-// else further out around it. A spot is free when standable ground lies under
-// it with nothing over it (a wall, a fence, the car itself) and the walker's
+// else further out around it. A spot is free when ground a walker can stand on
+// (level enough, and not a fence rail or another car) lies under it with nothing
+// over it (a wall, a fence, the car itself) and the walker's
 // capsule fits there; the way to it from the car's middle passes nothing but
 // the car.
 #include <optional>

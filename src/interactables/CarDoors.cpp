@@ -1,6 +1,7 @@
 #include "interactables/CarDoors.h"
 
 #include "core/GameController.h"
+#include "platform/Engine.h"
 #include "platform/Object.h"
 #include "platform/Registration.h"
 #include "platform/animation/Animator.h"
@@ -8,7 +9,13 @@
 
 void CarDoors::start() { isGateClose = true; }
 
+void CarDoors::PanelFitted() {
+  setEnabled(true);
+  fittedInFrame_ = dl::Engine::current().frameCount();
+}
+
 void CarDoors::PickUpItem() {
+  if (!enabled() || fittedInFrame_ == dl::Engine::current().frameCount()) return;
   auto* animator = object().getComponent<dl::Animator>();
   if (!animator) return;
   animator->setBool("open", isGateClose);

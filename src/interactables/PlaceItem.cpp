@@ -60,7 +60,7 @@ void PlaceItem::MakeCarDoorUsable() {
   if (!carDoor) return;
   door->tag = "Usable";
   if (auto* collider = door->getComponent<dl::Collider>()) collider->setEnabled(true);
-  carDoor->setEnabled(true);
+  carDoor->PanelFitted();
 }
 
 void PlaceItem::ItemPicked() {

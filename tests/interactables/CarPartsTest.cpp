@@ -85,4 +85,25 @@ TEST_F(CarPartsTest, AFittedDoorPanelMakesItsDoorUsable) {
   EXPECT_TRUE(door->getComponent<CarDoors>()->enabled());
 }
 
+// The use action delivers the fit to the spot and then to its door: the door stays shut
+// until the next use, and a door whose panel is missing does not swing at all.
+TEST_F(CarPartsTest, AFittedDoorStaysShutUntilItIsUsedAgain) {
+  startScene(0);
+  Object* door = find("/Cars/Starter/Door");
+  auto* carDoor = door->getComponent<CarDoors>();
+  use("/DoorPart");
+  door->sendMessage("PickUpItem");
+  runFrames(40);
+  EXPECT_FALSE(carDoor->isGateOpen);
+
+  find("/Cars/Starter/Door/Spot")->sendMessageUpwards("PickUpItem");
+  runFrames(40);
+  EXPECT_EQ(gc().carPartsAssembled, 1);
+  EXPECT_FALSE(carDoor->isGateOpen);
+
+  door->sendMessage("PickUpItem");
+  runFrames(40);
+  EXPECT_TRUE(carDoor->isGateOpen);
+}
+
 }  // namespace dl::test

@@ -24,6 +24,8 @@ constexpr float kBackFromEdge = 3.0f;
 constexpr float kLift = 0.05f;
 // A thing with no place of its own lands this far beside a walker, not on its head.
 constexpr float kBeside = 1.0f;
+// A walker put back may touch what it stood beside (a fence), reaching into it no deeper than this.
+constexpr float kTouch = 0.03f;
 
 bool finite(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
@@ -57,10 +59,26 @@ bool FallRescue::restsOnGround(const Object& o, BodyId body, const Record& r) co
   return world_.groundAt(at, body, hit) && at.y - hit.point.y < world_.heightAboveBottom(body) + kRestingSpeed;
 }
 
+// Ground that gives footing: nothing is put back onto a car's roof or a fence rail.
 std::optional<Vec3> FallRescue::groundUnder(Vec3 p, BodyId body) const {
   RayHit hit;
   if (!std::isfinite(p.x) || !std::isfinite(p.z) || !world_.groundAt(p, body, hit)) return std::nullopt;
+  if (!world_.standable(hit.body, hit.part)) return std::nullopt;
   return hit.point;
+}
+
+// A place a walker stood, if its capsule still fits there: not into a car parked
+// there since, or a fence put up.
+std::optional<Vec3> FallRescue::standingUnder(Vec3 stood, BodyId body) const {
+  std::optional<Vec3> ground = groundUnder(stood, body);
+  if (!ground) return std::nullopt;
+  Vec3 centre = *ground + Vec3{0, world_.heightAboveBottom(body) + kLift, 0};
+  if (!world_.fits(body, centre, kTouch)) return std::nullopt;
+  return ground;
+}
+
+std::optional<Vec3> FallRescue::placeOnTrail(Vec3 p, BodyId body, const Record& r) const {
+  return r.walker ? standingUnder(p, body) : groundUnder(p, body);
 }
 
 // The newest place on the trail far enough back from the last one, that still
@@ -68,13 +86,13 @@ std::optional<Vec3> FallRescue::groundUnder(Vec3 p, BodyId body) const {
 std::optional<Vec3> FallRescue::safePlace(const Object&, BodyId body, Record& r) const {
   std::optional<Vec3> any;
   for (auto it = r.trail.rbegin(); it != r.trail.rend(); ++it) {
-    std::optional<Vec3> ground = groundUnder(*it, body);
+    std::optional<Vec3> ground = placeOnTrail(*it, body, r);
     if (!ground) continue;
     if (across(*it, r.trail.back()) >= kBackFromEdge) return ground;
     if (!any) any = ground;
   }
   if (any) return any;
-  if (r.first) return groundUnder(*r.first, body);
+  if (r.first) return placeOnTrail(*r.first, body, r);
   return std::nullopt;
 }
 

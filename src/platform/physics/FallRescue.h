@@ -1,7 +1,8 @@
 #pragma once
 // The last line under every hole in the world: whatever falls below the lowest
 // ground (or loses its position to a bad number) is put back at rest. A walker
-// goes back to a place where it stood a few steps before it left the ground, an
+// goes back to a place where it stood a few steps before it left the ground (where
+// its capsule still fits on footing: not into or onto a car parked there since), an
 // item to where it last rested, and a body with neither to where it was first
 // seen; a body whose object carries a RescuePlace (the car) goes where that
 // says. The physics system hands each dynamic body and each walker over after
@@ -58,6 +59,8 @@ class FallRescue {
   void note(Record& r, Vec3 at);
   bool restsOnGround(const Object& o, BodyId body, const Record& r) const;
   std::optional<Vec3> groundUnder(Vec3 p, BodyId body) const;
+  std::optional<Vec3> standingUnder(Vec3 stood, BodyId body) const;
+  std::optional<Vec3> placeOnTrail(Vec3 p, BodyId body, const Record& r) const;
   std::optional<Vec3> safePlace(const Object& o, BodyId body, Record& r) const;
   std::optional<RescuePose> placeFor(Object& o, BodyId body, Record& r) const;
 

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -69,15 +71,42 @@ struct NearBodies : btBroadphaseAabbCallback {
 };
 
 // Level direction off a surface the character found no footing on: out over the
-// edge it touched, or, on a flat top, away from the middle of what it landed on.
+// edge it touched, or, on a flat top, toward the nearest side of what it landed on
+// (across a fence rail, not along it).
 Vec3 awayFrom(const SweepCallback& sweep, Vec3 at, Vec3 normal) {
   Vec3 off{normal.x, 0, normal.z};
-  if (off.magnitude() < 0.1f) {
-    Vec3 middle = fromBt(sweep.m_hitCollisionObject->getWorldTransform().getOrigin());
-    off = {at.x - middle.x, 0, at.z - middle.z};
-  }
-  return off.magnitude() < 1e-4f ? Vec3{1, 0, 0} : off.normalized();
+  if (off.magnitude() >= 0.1f) return off.normalized();
+  const btCollisionObject* thing = sweep.m_hitCollisionObject;
+  btVector3 lo, hi;
+  thing->getCollisionShape()->getAabb(thing->getWorldTransform(), lo, hi);
+  std::array<std::pair<float, Vec3>, 4> sides{{{at.x - lo.x(), {-1, 0, 0}},
+                                               {hi.x() - at.x, {1, 0, 0}},
+                                               {at.z - lo.z(), {0, 0, -1}},
+                                               {hi.z() - at.z, {0, 0, 1}}}};
+  return std::min_element(sides.begin(), sides.end(), [](auto& a, auto& b) { return a.first < b.first; })->second;
 }
+
+// Whether anything solid other than the body itself reaches into it deeper than a touch.
+struct Overlap : btCollisionWorld::ContactResultCallback {
+  Overlap(const Body& self, float tolerance) : self_(self), tolerance_(tolerance) {
+    m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+    m_collisionFilterMask = kSolidGroups;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const Body* body = bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return body && body != &self_ && body->desc.solid && !body->desc.trigger;
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() < -tolerance_) found = true;
+    return 0;
+  }
+  bool found = false;
+
+ private:
+  const Body& self_;
+  float tolerance_;
+};
 
 }  // namespace
 
@@ -135,6 +164,18 @@ const MoveResult* PhysicsWorld::Impl::stillResting(const Body& mover, Vec3 delta
               last.delta == delta && last.cosSlope == cosSlope &&
               std::equal(ignore.begin(), ignore.end(), last.ignore.begin(), last.ignore.end());
   return same && neighbours(mover, delta) == last.around ? &last.result : nullptr;
+}
+
+bool PhysicsWorld::fits(BodyId id, Vec3 position, float tolerance) const {
+  Body* body = impl_->find(id);
+  if (!body) return false;
+  btCollisionObject probe;
+  probe.setCollisionShape(body->root());
+  probe.setWorldTransform(btTransform(body->object->getWorldTransform().getRotation(), toBt(position)));
+  probe.setUserPointer(body);
+  Overlap overlap(*body, tolerance);
+  impl_->world.contactTest(&probe, overlap);
+  return !overlap.found;
 }
 
 MoveResult PhysicsWorld::move(BodyId id, Vec3 delta, std::span<const BodyId> ignore, float slopeLimitDegrees) {

@@ -324,6 +324,11 @@ void* PhysicsWorld::partUser(BodyId id, int part) const {
   return body->desc.parts[part].user;
 }
 
+bool PhysicsWorld::standable(BodyId id, int part) const {
+  Body* body = impl_->find(id);
+  return !body || part < 0 || part >= int(body->desc.parts.size()) || body->desc.parts[part].standable;
+}
+
 void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
   Body* body = impl_->find(id);
   if (!body || body->desc.kinematic == kinematic) return;

@@ -102,6 +102,8 @@ class PhysicsWorld {
   /// Rebuilds the body's shapes. Contacts of parts that keep their `user` carry on.
   void setParts(BodyId body, std::vector<ShapePart> parts);
   void* partUser(BodyId body, int part) const;
+  /// Whether a walking character finds footing on the part (a ray's hit, say).
+  bool standable(BodyId body, int part) const;
 
   void setKinematic(BodyId body, bool kinematic);
   void setMass(BodyId body, float mass);
@@ -137,6 +139,10 @@ class PhysicsWorld {
   /// Nearest non-trigger hit along the ray among parts whose layer is in `layerMask`.
   bool raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask,
                RayHit& hit) const;
+
+  /// Whether the body's shapes, put at `position`, keep out of every other solid
+  /// body (touching, or reaching in by up to `tolerance`, is allowed).
+  bool fits(BodyId body, Vec3 position, float tolerance) const;
 
   /// Sweeps a kinematic body's single convex shape by `delta`, stopping at solid
   /// bodies and sliding along them. Bodies in `ignore` are passed through.

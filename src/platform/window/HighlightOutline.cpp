@@ -9,6 +9,8 @@
 #include "platform/Object.h"
 #include "platform/kits/Highlight.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Matrix.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderList.h"
@@ -48,7 +50,32 @@ std::vector<Point2> hullOf(std::vector<Point2> p) {
   return hull;
 }
 
+// The box's centre and its corners drawn a tenth of the way in, in world space.
+std::vector<Vec3> samplesOf(const Object& object) {
+  Box box = boxOf(object);
+  std::vector<Vec3> samples{object.transformPoint(box.centre)};
+  for (int i = 0; i < 8; ++i) {
+    Vec3 corner{box.size.x * ((i & 1) ? 0.45f : -0.45f), box.size.y * ((i & 2) ? 0.45f : -0.45f),
+                box.size.z * ((i & 4) ? 0.45f : -0.45f)};
+    samples.push_back(object.transformPoint(box.centre + corner));
+  }
+  return samples;
+}
+
 }  // namespace
+
+bool HighlightOutline::inSight(const Object& object, Vec3 eye) {
+  for (Vec3 point : samplesOf(object)) {
+    Vec3 toPoint = point - eye;
+    float distance = toPoint.magnitude();
+    if (distance <= 0) return true;
+    RaycastHit hit;
+    if (!Physics::raycast(eye, toPoint / distance, distance, Physics::allLayers, hit) ||
+        &hit.collider->object() == &object)
+      return true;
+  }
+  return false;
+}
 
 std::vector<Point2> HighlightOutline::outlineOf(const Object& object, const CameraView& camera, int width,
                                                 int height) {
@@ -71,7 +98,7 @@ std::vector<Point2> HighlightOutline::outlineOf(const Object& object, const Came
 void HighlightOutline::draw(ImDrawList& list, const Engine& engine, const CameraView& camera, int width, int height,
                             double seconds) {
   float beat = 0.5f + 0.5f * std::sin(2 * kPi * kPulsesPerSecond * static_cast<float>(std::fmod(seconds, 60.0)));
-  float thickness = (2.5f + 3.0f * beat) * static_cast<float>(height) / 720;
+  float scale = static_cast<float>(height) / 720;
   engine.forEachComponent([&](Component& c) {
     auto* highlight = dynamic_cast<Highlight*>(&c);
     if (!highlight || !highlight->isOn) return;
@@ -79,8 +106,11 @@ void HighlightOutline::draw(ImDrawList& list, const Engine& engine, const Camera
     if (outline.size() < 3) return;
     std::vector<ImVec2> points;
     for (Point2 p : outline) points.emplace_back(p.x, p.y);
+    // In sight: a thick pulsing line. Behind something solid: a thin, faint, steady one.
+    bool seen = inSight(highlight->object(), camera.position);
+    float thickness = seen ? (2.5f + 3.0f * beat) * scale : kHiddenThickness * scale;
     Color k = highlight->color;
-    ImU32 colour = ImGui::ColorConvertFloat4ToU32({k.r, k.g, k.b, 1});
+    ImU32 colour = ImGui::ColorConvertFloat4ToU32({k.r, k.g, k.b, seen ? 1 : kHiddenAlpha});
     list.AddPolyline(points.data(), static_cast<int>(points.size()), colour, ImDrawFlags_Closed, thickness);
   });
 }

@@ -3,8 +3,12 @@
 // part is carried): the outline of its box as the view sees it, drawn over the world
 // and under the interface, so a place inside the car's cabin shows through the roof
 // and the doors. Its width pulses, so it reads by its beat and not by its colour alone.
+// A place that something solid (a collider: the car's body, not its cabin's glass)
+// hides from the view, as a wheel's place on the car's far side, is drawn thin, faint
+// and steady instead, so the player sees at a glance which places lie in sight.
 #include <vector>
 
+#include "platform/Math.h"
 #include "platform/ui/Widget.h"
 
 struct ImDrawList;
@@ -18,12 +22,17 @@ struct CameraView;
 class HighlightOutline {
  public:
   static constexpr float kPulsesPerSecond = 1.2f;
+  static constexpr float kHiddenThickness = 1.5f;  ///< Pixels at a 720-pixel-high view.
+  static constexpr float kHiddenAlpha = 0.45f;
 
   /// Draws the outlines seen by `camera` on a `width` × `height` pixel view, pulsing at `seconds`.
   static void draw(ImDrawList& list, const Engine& engine, const CameraView& camera, int width, int height,
                    double seconds);
   /// The outline of the object's box (its box collider's, else its renderer's size) in
   /// window pixels, corner by corner round it; empty when any of it lies behind the view.
+  /// Whether any of the box's centre and corners (a little inside) can be seen from `eye`:
+  /// the first collider on the way to it is the object's own, or none.
+  static bool inSight(const Object& object, Vec3 eye);
   static std::vector<Point2> outlineOf(const Object& object, const CameraView& camera, int width, int height);
 };
 

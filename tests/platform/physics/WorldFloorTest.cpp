@@ -80,6 +80,27 @@ TEST_F(WorldFloorTest, ACharacterIsPutBackAwayFromTheEdgeAndStaysThere) {
   EXPECT_NEAR(player.position().y, 1.1f, 0.2f);
 }
 
+// A car parked since over the places it stood gives no footing: the walker goes
+// back to ground short of it, not onto its roof.
+TEST_F(WorldFloorTest, ACharacterIsNotPutBackOntoWhatGivesNoFooting) {
+  Object& player = make("Player", {0, 1.1f, 0});
+  auto* mover = player.addComponent<CharacterMover>();
+  Object* car = nullptr;
+  float fall = 0;
+  for (int i = 0; i < 600; ++i) {
+    if (!car && player.position().x > 9.5f) {
+      car = &make("Car", {6.5f, 0.45f, 0});
+      box(*car, {3, 0.9f, 2}).standable = false;
+    }
+    fall = mover->isGrounded() ? 0 : fall - 20 * kStep;
+    mover->move(Vec3{warnings() == 0 ? 5.0f : 0.0f, fall, 0} * kStep);
+    steps(1);
+  }
+  EXPECT_EQ(warnings(), 1);
+  EXPECT_LT(player.position().x, 5 - 0.5f + 0.05f);
+  EXPECT_NEAR(player.position().y, 1.1f, 0.2f);
+}
+
 class PlaceAtTheStart : public RescuePlace {
  public:
   std::optional<RescuePose> placeAfterFall() override { return RescuePose{{0, 0, -5}, Quat::euler({0, 90, 0})}; }

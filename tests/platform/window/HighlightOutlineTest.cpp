@@ -45,5 +45,29 @@ TEST_F(HighlightOutlineTest, ABoxBehindTheViewOrAcrossItsNearPlaneHasNoOutline) 
   EXPECT_TRUE(outline("/AtTheEye").empty());
 }
 
+// A place seen from the origin along +z: behind a wall, beside one, or behind a box
+// without a collider (as the cabin's glass), which hides nothing.
+class HighlightSightTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    startEngine(R"({"objects": [
+      {"name": "Wall", "position": [0, 0, 3], "components": [{"type": "BoxCollider", "size": [2, 2, 0.2]}]},
+      {"name": "Hidden", "position": [0, 0, 6], "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]},
+      {"name": "Beside", "position": [2.5, 0, 6], "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]},
+      {"name": "Glass", "position": [-4, 0, 3], "components": [{"type": "MeshRenderer", "size": [2, 2, 0.2]}]},
+      {"name": "BehindGlass", "position": [-8, 0, 6], "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]}]})");
+    runFrames(1);
+  }
+  bool inSight(const char* path, Vec3 eye) { return HighlightOutline::inSight(*find(path), eye); }
+};
+
+TEST_F(HighlightSightTest, APlaceIsInSightUnlessSomethingSolidHidesAllOfIt) {
+  EXPECT_FALSE(inSight("/Hidden", {0, 0, 0}));
+  EXPECT_TRUE(inSight("/Beside", {0, 0, 0}));
+  EXPECT_TRUE(inSight("/BehindGlass", {0, 0, 0}));
+  EXPECT_TRUE(inSight("/Hidden", {0, 0, 10}));  // from the far side nothing is in the way
+}
+
 }  // namespace
 }  // namespace dl::test
