@@ -27,8 +27,14 @@ constexpr int kGameplayScene = 1;
 constexpr int kSettleFrames = 120;  // started, grazing and walking
 constexpr int kBaselineFrames = 3000;
 
-// The walkable ground around the start area, in world coordinates.
-constexpr float kMinX = 960, kMaxX = 1440, kMinZ = -480, kMaxZ = 690, kGroundY = 209.5f;
+// Where extra deer go, in world coordinates: spread over the walkable ground
+// around the start area, or packed into a square of 100 m by the house.
+struct Area {
+  float minX, maxX, minZ, maxZ;
+};
+constexpr Area kSpread{960, 1440, -480, 690};
+constexpr Area kPacked{1150, 1250, 300, 400};
+constexpr float kGroundY = 209.5f;
 
 std::unique_ptr<dl::Engine> gameplayScene() {
   auto engine = std::make_unique<dl::Engine>();
@@ -36,13 +42,13 @@ std::unique_ptr<dl::Engine> gameplayScene() {
   return engine;
 }
 
-// Deer spread over the whole ground, each on a mesh point under a herd object.
-void spawnDeer(dl::Engine& engine, int count) {
+// Deer over the area, each on a mesh point under a herd object.
+void spawnDeer(dl::Engine& engine, int count, Area area) {
   dl::Object* herd = engine.createObject("Herd");
   dl::Object* deer = engine.resources().loadTemplate("Deer");
   dl::Random::seed(3);
   for (int placed = 0; placed < count;) {
-    dl::Vec3 around{dl::Random::range(kMinX, kMaxX), kGroundY, dl::Random::range(kMinZ, kMaxZ)};
+    dl::Vec3 around{dl::Random::range(area.minX, area.maxX), kGroundY, dl::Random::range(area.minZ, area.maxZ)};
     dl::Vec3 on;
     if (!dl::Navigation::samplePosition(around, 2, on)) continue;
     engine.instantiate(*deer, on, {}, herd);
@@ -68,11 +74,11 @@ double baselineFrame() {
 }
 
 // Counters are averages over every measured frame, frames without a fixed step included.
-void runFrames(benchmark::State& state, int extraDeer) {
+void runFrames(benchmark::State& state, int extraDeer, Area area = kSpread) {
   // One engine at a time: the baseline's comes and goes before this one.
   const double baseline = extraDeer > 0 ? baselineFrame() : 0;
   auto engine = gameplayScene();
-  if (extraDeer > 0) spawnDeer(*engine, extraDeer);
+  if (extraDeer > 0) spawnDeer(*engine, extraDeer, area);
   for (int i = 0; i < kSettleFrames; ++i) tick(*engine);
   double physics = 0, navigation = 0, total = 0;
   for (auto _ : state) {
@@ -97,6 +103,19 @@ void BM_GameplayFrameWithDeer(benchmark::State& state) { runFrames(state, static
 BENCHMARK(BM_GameplayFrameWithDeer)
     ->Arg(100)
     ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same herds packed into a square of 100 m: every deer has others near it.
+void BM_GameplayFrameWithPackedDeer(benchmark::State& state) {
+  runFrames(state, static_cast<int>(state.range(0)), kPacked);
+}
+BENCHMARK(BM_GameplayFrameWithPackedDeer)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(3000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

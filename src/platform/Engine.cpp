@@ -1,5 +1,6 @@
 #include "platform/Engine.h"
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -123,6 +124,11 @@ void Engine::runStarts() {
         c->start();
       }
   }
+}
+
+std::uint64_t Engine::nextLiveSet() {
+  static std::atomic<std::uint64_t> count{0};
+  return ++count;
 }
 
 std::vector<Component*> Engine::liveComponents() const {

@@ -11,6 +11,7 @@
 //   7. routines waiting for the end of the frame
 //   8. a requested scene change (the store is checkpointed between the scenes)
 //   9. deferred destruction
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -164,7 +165,13 @@ class Engine {
   void componentWentLive(Component& c);
   void componentAdded(Component& c);
   /// A component went live or stopped being live, or objects changed places in scene order.
-  void liveSetChanged() { hookLists_.stale = true; }
+  void liveSetChanged() {
+    hookLists_.stale = true;
+    liveSet_ = nextLiveSet();
+  }
+  /// Names the live set and its order, unique in the process: while it stays, a
+  /// list gathered from forEachComponent holds the same components in the same order.
+  std::uint64_t liveSet() const { return liveSet_; }
 
  private:
   /// The live components with a fixed-step or a per-frame hook, in scene order.
@@ -216,6 +223,8 @@ class Engine {
 
   FrameTimes frameTimes_;
   HookLists hookLists_;
+  static std::uint64_t nextLiveSet();
+  std::uint64_t liveSet_ = nextLiveSet();
 };
 
 /// Short forms for game code.

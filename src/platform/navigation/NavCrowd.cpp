@@ -197,7 +197,8 @@ struct NavCrowd::Impl {
   }
 };
 
-NavCrowd::NavCrowd(const NavMesh& mesh, int capacity) : impl_(new Impl{mesh, std::max(capacity, 1), {}, {}}) {
+NavCrowd::NavCrowd(const NavMesh& mesh, int capacity)
+    : impl_(new Impl{mesh, std::clamp(capacity, 1, kMostAgents), {}, {}}) {
   impl_->crowd = Impl::makeCrowd(mesh, std::min(impl_->capacity, kFirstRoom));
 }
 

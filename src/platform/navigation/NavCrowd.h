@@ -27,8 +27,13 @@ struct NavAgentParams {
 
 class NavCrowd {
  public:
-  /// The mesh must outlive the crowd.
-  explicit NavCrowd(const NavMesh& mesh, int capacity = 256);
+  /// The most agents a crowd can hold: the crowd library's neighbour grid counts
+  /// its entries in 16 bits and keeps four for each agent.
+  static constexpr int kMostAgents = 0xffff / 4;
+
+  /// The mesh must outlive the crowd; it holds up to `capacity` agents (at most
+  /// kMostAgents), making room as they come.
+  explicit NavCrowd(const NavMesh& mesh, int capacity = kMostAgents);
   ~NavCrowd();
   NavCrowd(const NavCrowd&) = delete;
   NavCrowd& operator=(const NavCrowd&) = delete;

@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kCrowdCapacity = 1024;
 constexpr const char* kCacheExtension = ".navmesh";
 constexpr size_t kHashDigits = 16;
 
@@ -158,7 +157,7 @@ void NavigationSystem::addLayer(Object* root, const NavGeometry& geometry, const
   layer->root = root;
   layer->carried = root != nullptr;
   layer->mesh = mesh;
-  layer->crowd = std::make_unique<NavCrowd>(*mesh, kCrowdCapacity);
+  layer->crowd = std::make_unique<NavCrowd>(*mesh);
   layers_.push_back(std::move(layer));
 }
 

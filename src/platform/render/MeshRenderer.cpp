@@ -34,6 +34,7 @@ std::vector<NodeTransform>& MeshRenderer::pose() {
 }
 
 void MeshRenderer::poseFromClip(const ModelAnimation& clip, float time, const std::vector<bool>& ownObject) {
+  pending_.clip = nullptr;  // the new clip's pose covers every node the old one did
   pose();
   pending_.clip = &clip;
   pending_.time = time;

@@ -51,21 +51,34 @@ std::string where(Vec3 p) {
 
 bool finite(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
+// The live colliders and first-person controllers in scene order, gathered again
+// only when the live set changed: a check every frame need not visit every component.
+const std::vector<Ref<Component>>& watchedForTheWorld(const Engine& engine) {
+  static std::uint64_t gathered = 0;
+  static std::vector<Ref<Component>> watched;
+  if (gathered == engine.liveSet()) return watched;
+  watched.clear();
+  engine.forEachComponent([&](Component& comp) {
+    if (dynamic_cast<Collider*>(&comp) || dynamic_cast<FirstPersonController*>(&comp)) watched.emplace_back(&comp);
+  });
+  gathered = engine.liveSet();
+  return watched;
+}
+
 // Everything solid or moving, and the player, is in the world: a real position
 // above the lowest ground.
 void expectInWorld(ScenarioContext& c, float seconds) {
   auto* physics = c.engine.findSystem<PhysicsSystem>();
   if (!physics) return;
   float floor = physics->lowestGround() - kBelowWorld;
-  auto check = [&](const Object& o) {
+  for (const Ref<Component>& comp : watchedForTheWorld(c.engine)) {
+    if (!comp) continue;
+    const Object& o = comp->object();
     Vec3 p = o.position();
     if (!finite(p) || p.y < floor)
       c.fail("everything in the world after " + std::to_string(seconds) + " s",
              o.path() + " at " + where(p) + ", the ground's lowest point being " + std::to_string(floor + kBelowWorld));
-  };
-  c.engine.forEachComponent([&](Component& comp) {
-    if (dynamic_cast<Collider*>(&comp) || dynamic_cast<FirstPersonController*>(&comp)) check(comp.object());
-  });
+  }
 }
 
 VehicleController& activeCar(ScenarioContext& c) {

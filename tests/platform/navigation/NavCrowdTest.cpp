@@ -231,6 +231,21 @@ TEST_F(NavCrowdFloor, CrowdMakesRoomUpToItsCapacityAndWalkersKeepGoing) {
   EXPECT_LT(Vec3::distance(flat(crowd->position(ids[20])), {-12.0f + 7 * 2, 0, -8.0f + 1 * 2}), 1.0f);
 }
 
+// A crowd made without a capacity has room for a herd of thousands, and one that
+// came last still walks.
+TEST_F(NavCrowdFloor, ACrowdWithoutACapacityTakesThousandsOfAgents) {
+  build(floor(60));
+  crowd = std::make_unique<NavCrowd>(*mesh);
+  int last = -1;
+  for (int i = 0; i < 2500; ++i) last = crowd->addAgent({-25.0f + (i % 50), 0, -25.0f + (i / 50)});
+  ASSERT_GE(last, 0);
+  EXPECT_EQ(crowd->agentCount(), 2500);
+  crowd->removeAgent(0);
+  ASSERT_TRUE(crowd->setDestination(last, {0, 0, 28}));
+  for (int i = 0; i < 60; ++i) crowd->update(kStep);
+  EXPECT_GT(crowd->position(last).z, 24.2f);
+}
+
 TEST_F(NavCrowdFloor, AgentWalksAroundAWallBetweenItAndItsDestination) {
   NavGeometry g = floor(20);
   g.obstacles.push_back({{0, 1, 0}, {0.5f, 1, 6}, {}});
