@@ -73,6 +73,9 @@ std::string invalidPolys(const TileParts& p) {
   for (int i = 0; i < h.polyCount; ++i) {
     const dtPoly& poly = p.polys[i];
     if (poly.vertCount < 1 || poly.vertCount > DT_VERTS_PER_POLYGON) return "a polygon of no or too many corners";
+    // Detour takes any type but an off-mesh link for ground, past the checks below.
+    if (poly.getType() != DT_POLYTYPE_GROUND && poly.getType() != DT_POLYTYPE_OFFMESH_CONNECTION)
+      return "a polygon of an unknown type";
     if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION && poly.vertCount != 2) return "a bad off-mesh polygon";
     // Detour reads a ground polygon's heights from the detail mesh of its own index.
     if (poly.getType() == DT_POLYTYPE_GROUND && i >= h.detailMeshCount) return "a polygon without its detail mesh";

@@ -83,6 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  p.vertCount = 200;
                                  s.setPoly(p);
                                }},
+                    // Detour reads every polygon that is not an off-mesh link as ground, so
+                    // a type of neither kind must not slip past the ground polygon's checks.
+                    TileDamage{"a polygon of an unknown type", [](SavedFloor& s) {
+                                 dtPoly p = s.poly();
+                                 p.setType(3);
+                                 s.setPoly(p);
+                               }},
                     TileDamage{"off-mesh polygons out of range", [](SavedFloor& s) {
                                  dtMeshHeader h = s.header();
                                  h.offMeshBase = h.polyCount + 1;
