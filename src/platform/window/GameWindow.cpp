@@ -218,13 +218,16 @@ void GameWindow::mouseClick(Point2 point) {
 }
 
 void GameWindow::keyPress(const std::string& name) {
+  keyChange(name, true);
+  keyChange(name, false);
+}
+
+void GameWindow::keyChange(const std::string& name, bool down) {
   SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   e.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
   e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
-  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-    e.type = type;
-    if (!helpTakes(e)) controls_.handle(e);
-  }
+  if (!helpTakes(e)) controls_.handle(e);
   followHelp();
 }
 

@@ -66,6 +66,7 @@ class GameWindow : public Screen {
   double playFor(double seconds) override;
   void mouseClick(Point2 point) override;
   void keyPress(const std::string& name) override;
+  void keyChange(const std::string& name, bool down) override;
   bool pointerCaptured() const override { return controls_.pointerCaptured(); }
 
  private:

@@ -4,7 +4,8 @@
 //
 //   real-click TARGET            the mouse's left button pressed and let go at the
 //                                middle of the widget (TARGET), or at a point X Y of the canvas
-//   real-key NAME                a key going down and up ("Escape", "Return", "P")
+//   real-key NAME [down|up]      a key going down and up ("Escape", "Return", "P"), or
+//                                going down and held ("W", "Space") until it goes up
 //   expect-pointer captured|free whether the pointer moves the view or the interface's
 #include <string>
 #include <vector>
@@ -41,8 +42,13 @@ void realClick(ScenarioContext& c, const Args& a) {
 }
 
 void realKey(ScenarioContext&, const Args& a) {
-  if (a.size() != 1) throw ScenarioError("usage: real-key NAME");
-  screen("real-key").keyPress(a[0].text);
+  bool held = a.size() == 2 && (a[1].text == "down" || a[1].text == "up");
+  if (a.size() != 1 && !held) throw ScenarioError("usage: real-key NAME [down|up]");
+  if (held) {
+    screen("real-key").keyChange(a[0].text, a[1].text == "down");
+  } else {
+    screen("real-key").keyPress(a[0].text);
+  }
 }
 
 void expectPointer(ScenarioContext& c, const Args& a) {

@@ -40,6 +40,8 @@ class Screen {
   virtual void mouseClick(Point2 point) = 0;
   /// A key going down and up as the keyboard gives it ("Escape", "Return", "P").
   virtual void keyPress(const std::string& name) = 0;
+  /// A key going down, held until it goes up ("W" held to walk, "Space" to jump again at each landing).
+  virtual void keyChange(const std::string& name, bool down) = 0;
   virtual bool pointerCaptured() const = 0;
 
   static Screen* current();
