@@ -5,7 +5,8 @@
 namespace dl {
 
 DL_COMPONENT(Overlay) {
-  cls.field("closeButton", &Overlay::closeButton).field("holdsControls", &Overlay::holdsControls);
+  cls.field("closeButton", &Overlay::closeButton).field("holdsControls", &Overlay::holdsControls)
+      .field("holdsKeys", &Overlay::holdsKeys);
 }
 
 }  // namespace dl

@@ -10,7 +10,9 @@
 //
 // Escape presses the closeButton of the topmost open overlay. While an open overlay
 // holds the controls, the player's and the car's controls do nothing and only the
-// key bindings inside that overlay act.
+// key bindings inside that overlay act. One that holds the keys lets no key binding
+// outside it act, not even one made to work over panels that can be closed (a pause
+// opened behind a tutorial would hold the game once the tutorials close).
 #include "platform/Component.h"
 #include "platform/Handle.h"
 #include "platform/ui/Button.h"
@@ -21,6 +23,7 @@ class Overlay : public Component {
  public:
   Ref<Button> closeButton;
   bool holdsControls = false;
+  bool holdsKeys = false;
 };
 
 }  // namespace dl

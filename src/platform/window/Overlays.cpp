@@ -128,8 +128,10 @@ std::vector<HelpPanel::Row> HelpPanel::keyRows() const {
                        {"", "In the car"},
                        {key("W") + " / " + key("S"), "throttle / brake, then reverse"},
                        {key("A") + " / " + key("D"), "steer"},
-                       {"", "Shortcuts"},
-                       {"Escape", "close the panel on top"}};
+                       {"", "Shortcuts"}};
+  // A scene that gives Escape a duty of its own names it with the closing of panels.
+  const bool sceneEscape = std::any_of(bindings_.begin(), bindings_.end(), [](const Row& r) { return r.key == "Escape"; });
+  if (!sceneEscape) out.push_back({"Escape", "close the panel on top"});
   for (const Row& r : bindings_) out.push_back({KeyMap::shown(keys.keyFor(r.key)), r.what});
   out.push_back({"F1", "show or hide these controls"});
   out.push_back({"F11", "full screen or a window"});

@@ -73,7 +73,7 @@ bool PanelFocus::covered(const Object& object, bool unlessClosable) {
     return panel && !within(object, panel->object());
   }
   for (Overlay* o : UiLayout::openOverlays())
-    if (!o->closeButton && !within(object, o->object()) && asks(*o)) return true;
+    if ((!o->closeButton || o->holdsKeys) && !within(object, o->object()) && asks(*o)) return true;
   return false;
 }
 

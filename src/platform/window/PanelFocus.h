@@ -30,7 +30,7 @@ class PanelFocus {
   /// else the first button on screen that can, in drawing order; false when there is none.
   static bool pressOnScreen(Component* focused);
   /// Whether an asking panel covers the object (a HUD button under game over); with
-  /// `unlessClosable`, only a panel that has no close button counts.
+  /// `unlessClosable`, only a panel that has no close button, or holds the keys, counts.
   static bool covered(const Object& object, bool unlessClosable = false);
 };
 

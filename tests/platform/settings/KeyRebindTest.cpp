@@ -115,6 +115,24 @@ TEST_F(KeyRebindTest, HintsAndTheHelpNameTheKeyAsThePlayerHasIt) {
   EXPECT_NE(std::find(rows.begin(), rows.end(), HelpPanel::Row{"I A S D", "walk (the arrows too)"}), rows.end());
 }
 
+// Escape always closes the panel on top; a scene that also pauses with it has one row
+// for both, not two rows for one key.
+TEST_F(KeyRebindTest, TheHelpNamesEscapeOnce) {
+  auto escapeRows = [](const HelpPanel& help) {
+    std::vector<std::string> what;
+    for (const HelpPanel::Row& r : help.keyRows())
+      if (r.key == "Escape") what.push_back(r.what);
+    return what;
+  };
+  HelpPanel help;
+  help.listBindingsOf({assets.root() / "scenes" / "main.json"});
+  EXPECT_EQ(escapeRows(help), std::vector<std::string>{"close the panel on top"});
+  const auto pausing = assets.write("scenes/pausing.json", R"({"objects": [{"name": "EscapeKey", "components": [
+    {"type": "KeyBinding", "key": "Escape", "label": "close the panel on top; with none open, pause"}]}]})");
+  help.listBindingsOf({pausing});
+  EXPECT_EQ(escapeRows(help), std::vector<std::string>{"close the panel on top; with none open, pause"});
+}
+
 TEST_F(KeyRebindTest, ClosingThePanelStopsTheWait) {
   component<KeyRebind>("/Settings/Store")->Listen();
   find("/Settings")->setActive(false);
