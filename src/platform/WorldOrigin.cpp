@@ -1,9 +1,11 @@
 #include "platform/WorldOrigin.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/render/Camera.h"
+#include "platform/scenario/Recording.h"
 
 namespace dl {
 
@@ -35,19 +37,34 @@ WorldOrigin* current() { return Engine::exists() ? Engine::current().findSystem<
 
 }  // namespace
 
-void WorldOrigin::frame(float) {
-  // Finding the view walks every component, and half a second takes a car only
-  // some metres past the reach.
-  if (Engine::current().frameCount() % kFramesBetweenLooks != 0) return;
+// Finding the view walks every component, so the one found is kept while it still
+// draws. What is kept depends on the game alone, never on how many frames ran
+// before, so a replay moves the world on the very frames its recording did.
+const Camera* WorldOrigin::view() {
+  if (const Camera* kept = view_.get(); kept && kept->isActiveAndEnabled()) return kept;
   std::vector<Camera*> cameras = Camera::drawOrder();
-  if (cameras.empty()) return;
-  const Vec3 view = cameras.front()->object().position();
+  view_ = Ref<Camera>(cameras.empty() ? nullptr : cameras.front());
+  return view_.get();
+}
+
+void WorldOrigin::frame(float) {
+  if (followsRecording_) {
+    std::vector<Vec3> queued = std::move(queued_);
+    queued_.clear();
+    for (Vec3 by : queued) shift(by);
+    return;
+  }
+  const Camera* camera = view();
+  if (!camera) return;
+  const Vec3 view = camera->object().position();
   if (!std::isfinite(view.x) || !std::isfinite(view.z)) return;
   if (std::fabs(view.x) <= kReach && std::fabs(view.z) <= kReach) return;
   shift({wholeSteps(view.x), 0, wholeSteps(view.z)});
 }
 
 void WorldOrigin::shift(Vec3 by) {
+  Recording::feed("world-origin-shift " + Recording::number(by.x) + " " + Recording::number(by.y) + " " +
+                  Recording::number(by.z));
   Engine& engine = Engine::current();
   for (Scene* scene : engine.loadedScenes()) moveRoots(*scene, by);
   offset_.x += by.x;

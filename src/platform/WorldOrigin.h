@@ -10,10 +10,15 @@
 // The world's own coordinates (where the scene files put things, what scripts,
 // replays and the game's logs speak of) are the scene's plus offset(): toWorld and
 // fromWorld turn one into the other. A scene loaded anew starts at offset 0.
+#include <vector>
+
 #include "platform/Engine.h"
+#include "platform/Handle.h"
 #include "platform/Math.h"
 
 namespace dl {
+
+class Camera;
 
 /// A place in the world's own coordinates, precise at any distance.
 struct WorldPlace {
@@ -26,8 +31,6 @@ class WorldOrigin : public EngineSystem {
   static constexpr float kReach = 2048;
   /// The world moves back by whole multiples of this.
   static constexpr float kStep = 1024;
-  /// The view is looked at every this many frames.
-  static constexpr int kFramesBetweenLooks = 30;
 
   void frame(float dt) override;
   void sceneUnloading(Scene& scene) override;
@@ -38,6 +41,11 @@ class WorldOrigin : public EngineSystem {
   /// How far the loaded world has been moved back in all.
   WorldPlace offset() const { return offset_; }
 
+  /// From here on the world moves back only by what shiftOnNextFrame hands over: a
+  /// replay moves it on the frames its recording did (each move is recorded).
+  void followRecording() { followsRecording_ = true; }
+  void shiftOnNextFrame(Vec3 by) { queued_.push_back(by); }
+
   /// Where a place of the loaded scenes lies in the world's own coordinates.
   static WorldPlace toWorld(Vec3 scenePlace);
   /// Where a place given in the world's own coordinates lies in the loaded scenes.
@@ -45,7 +53,13 @@ class WorldOrigin : public EngineSystem {
   static Vec3 fromWorld(Vec3 worldPlace) { return fromWorld(WorldPlace{worldPlace.x, worldPlace.y, worldPlace.z}); }
 
  private:
+  /// The first camera that draws, found again once it no longer does.
+  const Camera* view();
+
   WorldPlace offset_;
+  Ref<Camera> view_;
+  bool followsRecording_ = false;
+  std::vector<Vec3> queued_;
 };
 
 }  // namespace dl

@@ -99,11 +99,11 @@ TEST_F(WorldOriginTest, WhatRestsOnAKinematicBodyStaysAtRest) {
 TEST_F(WorldOriginTest, TheViewGoingPastTheReachMovesTheWorldBack) {
   Object& view = make("View", {5000, 2, 300});
   view.addComponent<Camera>();
-  runFrames(WorldOrigin::kFramesBetweenLooks + 1, kStep);
+  runFrames(2, kStep);
   EXPECT_EQ(origin().offset().x, 5120);
   EXPECT_EQ(origin().offset().z, 0);
   EXPECT_EQ(view.position(), (Vec3{-120, 2, 300}));
-  runFrames(WorldOrigin::kFramesBetweenLooks + 1, kStep);
+  runFrames(2, kStep);
   EXPECT_EQ(origin().offset().x, 5120);
 }
 

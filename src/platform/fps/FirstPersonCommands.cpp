@@ -69,7 +69,9 @@ void teleport(ScenarioContext& c, const Args& a) {
   if (auto* body = o.getComponent<Rigidbody>()) body->setVelocity({});
 }
 
-std::string levelPlace(Vec3 p) {
+// In the world's own coordinates, as the script gives places.
+std::string levelPlace(Vec3 scenePlace) {
+  const WorldPlace p = WorldOrigin::toWorld(scenePlace);
   char text[48];
   std::snprintf(text, sizeof text, "(%.2f, %.2f)", p.x, p.z);
   return text;

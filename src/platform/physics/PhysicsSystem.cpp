@@ -481,12 +481,23 @@ void PhysicsSystem::fixedStep(float dt) {
   }
 }
 
-// The bodies go back with their objects, so the next sync finds them where it left them.
+// The bodies go back with their objects, and each then takes its object's place as
+// worked out anew, so the next sync finds nothing to change: the world is the same
+// whether or not anything read those places before (a window draws them all, a
+// headless run few), and a replay of either goes the same way.
 void PhysicsSystem::originShifted(Vec3 by) {
   impl_->world.shiftOrigin(by);
-  for (BodyRecord* rec : impl_->bodyOrder) rec->written.position -= by;
-  for (ColliderRecord* rec : impl_->colliderOrder)
-    if (rec->body) rec->placed.position -= by;
+  for (BodyRecord* rec : impl_->bodyOrder) {
+    if (!rec->body) continue;
+    const Object& o = rec->rigidbody->object();
+    rec->written = {o.position(), o.rotation()};
+    impl_->world.setPose(rec->body, rec->written.position, rec->written.rotation);
+  }
+  for (ColliderRecord* rec : impl_->colliderOrder) {
+    if (!rec->body) continue;
+    rec->placed = impl_->ownPlacement(*rec);
+    impl_->world.setPose(rec->body, rec->placed.position, rec->placed.rotation);
+  }
   impl_->rescue.originShifted(by);
 }
 

@@ -195,6 +195,7 @@ void Recorder::writeStart() {
   for (const StoredEntry& e : entries)
     if (std::string line = storeLine(e); !line.empty()) start += line + "\n";
   start += std::string("web-replayed ") + (UrlOpener::headless() ? "headless" : "window") + "\n";
+  start += "world-origin replayed\n";
   after_ = controlsNow();
   after_.input = {};
   after_.car.reset();

@@ -14,6 +14,7 @@
 
 #include "platform/Input.h"
 #include "platform/Random.h"
+#include "platform/WorldOrigin.h"
 #include "platform/fps/FirstPersonController.h"
 #include "platform/fps/WeaponManager.h"
 #include "platform/physics/Collider.h"
@@ -43,7 +44,9 @@ constexpr float kSightRange = 40.0f;
 // pauses itself only waits.
 const char* const kRandomKeys[] = {"Tab", "H", "F", "R", "1", "2", "3", "4"};
 
-std::string where(Vec3 p) {
+// In the world's own coordinates, as the script gives places.
+std::string where(Vec3 scenePlace) {
+  const WorldPlace p = WorldOrigin::toWorld(scenePlace);
   std::ostringstream out;
   out << "(" << p.x << ", " << p.y << ", " << p.z << ")";
   return out.str();
