@@ -12,7 +12,10 @@
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderList.h"
 #include "platform/scenario/Recording.h"
+#include "platform/window/HighlightOutline.h"
 
 namespace dl {
 
@@ -111,7 +114,31 @@ void FirstPersonController::teleport(Vec3 position) {
   velocity_ = {};
 }
 
-Object* FirstPersonController::aimedObject() const { return aimedWithin(reachDistance); }
+Object* FirstPersonController::aimedObject() const {
+  Object* place = glowUnderCrossHair();
+  return place ? place : aimedWithin(reachDistance);
+}
+
+// The nearest glowing place in reach whose outline, as the window draws it, the
+// cross-hair lies on: near its edge, behind the car's body or round a cap inside it.
+// Whether the middle of the view lies on an outline does not depend on the view's size.
+Object* FirstPersonController::glowUnderCrossHair() const {
+  const Object& eye = view();
+  CameraView camera;
+  camera.position = eye.position();
+  camera.rotation = eye.rotation();
+  if (const auto* lens = eye.getComponent<Camera>()) camera.nearClip = lens->nearClip;
+  Object* nearest = nullptr;
+  float nearestDistance = reachDistance;
+  for (const Ref<Highlight>& highlight : Highlight::live(Engine::current())) {
+    if (!highlight || !glows(highlight->object())) continue;
+    float distance = HighlightOutline::distanceTo(highlight->object(), camera.position);
+    if (distance > nearestDistance || !HighlightOutline::coversMiddle(highlight->object(), camera, 1280, 720)) continue;
+    nearest = &highlight->object();
+    nearestDistance = distance;
+  }
+  return nearest;
+}
 
 // The first thing along the view within `distance`; a glowing place (a Highlight that is
 // on) wins over usable things in front of it, as a fill cap before a part's place, so the

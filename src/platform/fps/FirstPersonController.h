@@ -9,10 +9,12 @@
 // sits in the car (the in-car flag or the host says so) it neither walks, looks
 // nor uses anything.
 //
-// Every frame the reticle is refreshed: a ray from the view camera up to
-// `reachDistance` finds what is aimed at (a glowing place wins over usable things in
-// front of it), a usable thing further off up to `nameDistance` is noted as out of
-// reach, and the reticle hook (the game's item-name label) is told.
+// Every frame the reticle is refreshed: a glowing place within `reachDistance` whose
+// outline on screen the cross-hair lies on is aimed at, whatever lies in front of it
+// (the glow is the promise); else a ray from the view camera up to `reachDistance`
+// finds what is aimed at (a glowing place wins over usable things in front of it), a
+// usable thing further off up to `nameDistance` is noted as out of reach, and the
+// reticle hook (the game's item-name label) is told.
 #include <functional>
 
 #include "platform/Component.h"
@@ -87,6 +89,7 @@ class FirstPersonController : public Component {
   void applyView();
   Object* aimedObject() const;
   Object* aimedWithin(float distance) const;
+  Object* glowUnderCrossHair() const;
   Object* usableOutOfReach() const;
   static bool glows(const Object& o);
   void refreshReticle();

@@ -62,7 +62,34 @@ std::vector<Vec3> samplesOf(const Object& object) {
   return samples;
 }
 
+// How far `p` lies outside the convex outline, in pixels; 0 inside it.
+float outsideBy(const std::vector<Point2>& outline, Point2 p) {
+  float worst = 0;
+  for (size_t i = 0; i < outline.size(); ++i) {
+    Point2 a = outline[i], b = outline[(i + 1) % outline.size()];
+    float length = std::hypot(b.x - a.x, b.y - a.y);
+    if (length > 0) worst = std::max(worst, -cross(a, b, p) / length);
+  }
+  return worst;
+}
+
 }  // namespace
+
+bool HighlightOutline::coversMiddle(const Object& object, const CameraView& camera, int width, int height) {
+  std::vector<Point2> outline = outlineOf(object, camera, width, height);
+  if (outline.size() < 3) return false;
+  Point2 middle{static_cast<float>(width) / 2, static_cast<float>(height) / 2};
+  return outsideBy(outline, middle) <= kThickest / 2 * static_cast<float>(height) / 720;
+}
+
+float HighlightOutline::distanceTo(const Object& object, Vec3 eye) {
+  Box box = boxOf(object);
+  Vec3 local = object.inverseTransformPoint(eye), half = box.size * 0.5f;
+  Vec3 nearest{std::clamp(local.x, box.centre.x - half.x, box.centre.x + half.x),
+               std::clamp(local.y, box.centre.y - half.y, box.centre.y + half.y),
+               std::clamp(local.z, box.centre.z - half.z, box.centre.z + half.z)};
+  return (object.transformPoint(nearest) - eye).magnitude();
+}
 
 bool HighlightOutline::inSight(const Object& object, Vec3 eye) {
   for (Vec3 point : samplesOf(object)) {
@@ -99,20 +126,19 @@ void HighlightOutline::draw(ImDrawList& list, const Engine& engine, const Camera
                             double seconds) {
   float beat = 0.5f + 0.5f * std::sin(2 * kPi * kPulsesPerSecond * static_cast<float>(std::fmod(seconds, 60.0)));
   float scale = static_cast<float>(height) / 720;
-  engine.forEachComponent([&](Component& c) {
-    auto* highlight = dynamic_cast<Highlight*>(&c);
-    if (!highlight || !highlight->isOn) return;
+  for (const Ref<Highlight>& highlight : Highlight::live(engine)) {
+    if (!highlight || !highlight->isOn || !highlight->isActiveAndEnabled()) continue;
     std::vector<Point2> outline = outlineOf(highlight->object(), camera, width, height);
-    if (outline.size() < 3) return;
+    if (outline.size() < 3) continue;
     std::vector<ImVec2> points;
     for (Point2 p : outline) points.emplace_back(p.x, p.y);
     // In sight: a thick pulsing line. Behind something solid: a thin, faint, steady one.
     bool seen = inSight(highlight->object(), camera.position);
-    float thickness = seen ? (2.5f + 3.0f * beat) * scale : kHiddenThickness * scale;
+    float thickness = seen ? (kThinnest + (kThickest - kThinnest) * beat) * scale : kHiddenThickness * scale;
     Color k = highlight->color;
     ImU32 colour = ImGui::ColorConvertFloat4ToU32({k.r, k.g, k.b, seen ? 1 : kHiddenAlpha});
     list.AddPolyline(points.data(), static_cast<int>(points.size()), colour, ImDrawFlags_Closed, thickness);
-  });
+  }
 }
 
 }  // namespace dl

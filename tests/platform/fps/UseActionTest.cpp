@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fps/FpsFixture.h"
+#include "platform/kits/Highlight.h"
 
 namespace dl::test {
 namespace {
@@ -119,8 +120,70 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LineOfSightCase{"GlowingPlaceBehindACap", "Usable", true, {"Place:PickUpItem(Player)", "Place:ActivateObject(Player)"}},
         LineOfSightCase{"DarkPlaceBehindACap", "Usable", false, {"Front:PickUpItem(Player)", "Front:ActivateObject(Player)"}},
-        LineOfSightCase{"GlowingPlaceBehindAWall", "Untagged", true, {}}),
+        // The glow is the promise: the car's body in front of a glowing place does not hide it.
+        LineOfSightCase{"GlowingPlaceBehindTheBody", "Untagged", true, {"Place:PickUpItem(Player)", "Place:ActivateObject(Player)"}},
+        LineOfSightCase{"DarkPlaceBehindTheBody", "Untagged", false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A glowing place 3 m ahead, 1 m wide, with the car's body over its near left part and
+// a fill cap (usable, dark) on the body's front; to the right a glowing cap inside the
+// fitted battery's box. The cross-hair is turned to points on the outlines.
+std::string glowsWithThingsInFront() {
+  return R"({"name": "Place", "tag": "Usable", "position": [0, 1.8, 3], "components": [)"
+         R"({"type": "BoxCollider", "size": [1, 0.2, 1]}, {"type": "FpsProbe"}, {"type": "Highlight"}]},)" +
+         probedBox("Body", "Untagged", "[-0.3, 1.8, 2.6]", "[0.4, 0.6, 0.4]") + "," +
+         probedBox("Cap", "Usable", "[-0.2, 1.8, 2.3]", "[0.1, 0.4, 0.2]") + "," +
+         probedBox("Battery", "Untagged", "[1.5, 1.8, 2.5]", "[0.4, 0.4, 0.4]") + "," +
+         R"({"name": "GlowingCap", "tag": "Usable", "position": [1.5, 1.8, 2.5], "components": [)"
+         R"({"type": "BoxCollider", "size": [0.2, 0.2, 0.2]}, {"type": "FpsProbe"}, {"type": "Highlight"}]},)";
+}
+
+struct OutlineAimCase {
+  const char* name;
+  Vec3 aimAt;
+  const char* target;
+};
+
+class OutlineAimTest : public FpsTest, public ::testing::WithParamInterface<OutlineAimCase> {};
+
+TEST_P(OutlineAimTest, TheCrossHairOnAGlowsOutlineAimsAtItsPlace) {
+  std::vector<ReticleState> seen;
+  FirstPersonController::setReticleHook([&](const ReticleState& s) { seen.push_back(s); });
+  startWorld(glowsWithThingsInFront());
+  controller().lookAt(GetParam().aimAt);
+  runFrames(1);
+  EXPECT_EQ(seen.back().usableTarget, find(GetParam().target));
+  controller().use();
+  std::string target = std::string(GetParam().target).substr(1);
+  EXPECT_EQ(recordedCalls(), (std::vector<std::string>{target + ":PickUpItem(Player)", target + ":ActivateObject(Player)"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutlineAimTest,
+    ::testing::Values(
+        OutlineAimCase{"Middle", {0, 1.8f, 3}, "/Place"},
+        // On the pulsing line of the near top edge: the ray passes just over the box.
+        OutlineAimCase{"OnTheEdgeLine", {0, 1.905f, 2.5f}, "/Place"},
+        OutlineAimCase{"BodyInFront", {-0.45f, 1.8f, 2.6f}, "/Place"},
+        // The dark cap on the body is in front: before, the use went to it.
+        OutlineAimCase{"CapInFront", {-0.2f, 1.8f, 2.3f}, "/Place"},
+        OutlineAimCase{"GlowingCapInsideTheBattery", {1.5f, 1.8f, 2.5f}, "/GlowingCap"},
+        // Above the outline the cap is its own target.
+        OutlineAimCase{"CapAboveTheOutline", {-0.2f, 1.98f, 2.3f}, "/Cap"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FpsTest, AGlowBeyondReachOrSwitchedOffIsAimedAtNoMoreThroughThingsInFront) {
+  startWorld(glowsWithThingsInFront() + probedBox("Post", "Usable", "[0, 1.8, -2]", "[0.3, 0.3, 0.3]") + "," +
+             R"({"name": "Far", "tag": "Usable", "position": [0, 1.8, -6], "components": [)"
+             R"({"type": "BoxCollider", "size": [1, 1, 1]}, {"type": "FpsProbe"}, {"type": "Highlight"}]},)");
+  controller().lookAt({0, 1.8f, -6});  // 5.5 m off, beyond reach, behind the post
+  controller().use();
+  EXPECT_EQ(recordedCalls(), (std::vector<std::string>{"Post:PickUpItem(Player)", "Post:ActivateObject(Player)"}));
+  component<Highlight>("/Place")->SwitchOff();
+  controller().lookAt({-0.2f, 1.8f, 2.3f});
+  controller().use();
+  EXPECT_EQ(recordedCalls().back(), "Cap:ActivateObject(Player)");
+}
 
 TEST_F(FpsTest, AUsableThingBeyondReachIsNotedAndAUseAtItAnsweredForAMoment) {
   std::vector<ReticleState> seen;
