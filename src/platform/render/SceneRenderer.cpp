@@ -234,10 +234,16 @@ void SceneRenderer::drawShadows(const RenderList& list, const CameraView& camera
   shadows_.begin();
   const SceneUniforms& u = shader_.useDepth();
   glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, shadows_.viewProjection().m.data());
+  // The map keeps the faces turned away from the sun: a lit face is compared with the
+  // far side of its own solid, a part's thickness away, so it needs next to no bias and
+  // shows no stripes, and a flat part lying on the ground casts from its underside, so
+  // its shadow starts where it touches. Their own acne falls on faces the sun does not light.
+  glCullFace(GL_FRONT);
   glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 3.0f);  // slopes facing away from the sun take a little more: no acne
+  glPolygonOffset(2.0f, 4.0f);
   drawBatches(u, false);
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glCullFace(GL_BACK);
 }
 
 void SceneRenderer::drawCamera(const RenderList& list, const CameraView& camera, float aspect, int height, bool first) {
@@ -311,7 +317,7 @@ void SceneRenderer::setLighting(const SceneUniforms& u, const CameraView& base) 
   Mat4 shadowMatrix = shadowsOn_ ? shadows_.viewProjection() : noShadows();
   glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, shadowMatrix.m.data());
   glUniform1f(u.shadowTexel, shadows_.texel());
-  glUniform1f(u.shadowNormalOffset, shadowsOn_ ? shadows_.texelMetres() * 1.5f : 0.0f);
+  glUniform1f(u.shadowNormalOffset, shadowsOn_ ? shadows_.texelMetres() * 0.5f : 0.0f);
   glUniform1f(u.shadowFade, 0.08f);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadows_.texture());
