@@ -11,6 +11,7 @@
 //   7. routines waiting for the end of the frame
 //   8. a requested scene change (the store is checkpointed between the scenes)
 //   9. deferred destruction
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -88,6 +89,8 @@ class Engine {
   float timeScale() const { return timeScale_; }
   void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
   static constexpr float fixedDeltaTime = 0.02f;
+  /// How far the game time has gone past the last fixed step, as a share of a step (0..1).
+  float fixedStepShare() const { return static_cast<float>(std::clamp(fixedAccumulator_ / fixedDeltaTime, 0.0, 1.0)); }
   uint64_t frameCount() const { return frame_; }
 
   // Scenes.

@@ -30,6 +30,15 @@ struct Placement {
   bool operator==(const Placement&) const = default;
 };
 
+Placement between(const Placement& from, const Placement& to, float share) {
+  const Quat& a = from.rotation;
+  Quat b = to.rotation;
+  if (a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w < 0) b = {-b.x, -b.y, -b.z, -b.w};
+  auto mix = [share](float u, float v) { return u + (v - u) * share; };
+  return {from.position + (to.position - from.position) * share,
+          Quat{mix(a.x, b.x), mix(a.y, b.y), mix(a.z, b.z), mix(a.w, b.w)}.normalized()};
+}
+
 bool sameShape(const ShapePart& a, const ShapePart& b) {
   return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius && a.height == b.height &&
          a.position == b.position && a.rotation == b.rotation && a.layer == b.layer && a.standable == b.standable &&
@@ -74,6 +83,7 @@ struct BodyRecord {
   bool partsStale = true;        // a part came, went or changed since the last sync
   bool moved = true;             // its object moved since the last sync
   Placement written;             // the object's pose when body and object last agreed
+  Placement stepFrom;            // its pose when the last step began, for drawing between steps
   float mass = 0;
   bool kinematic = false;
   bool gravity = true;
@@ -103,6 +113,9 @@ struct PhysicsSystem::Impl final : TransformWatcher {
   std::vector<ColliderRecord*> colliderOrder;
   std::unordered_map<const Rigidbody*, BodyRecord> bodies;
   std::vector<BodyRecord*> bodyOrder;
+  // Bodies drawn between their steps, with their objects' own local poses to go back to
+  // exactly (a pose set in the world and read back may differ in its last bit).
+  std::vector<std::pair<BodyRecord*, Placement>> drawnBetween;
   std::unordered_map<const Object*, BodyRecord*> bodyAt;  // objects holding an attached Rigidbody
   std::unordered_map<const Object*, int> movers;          // objects holding attached movers, and how many
   std::vector<VehicleController*> vehicles;
@@ -342,6 +355,7 @@ void PhysicsSystem::Impl::writeBack() {
     if (!world.isDynamic(rec->body)) continue;
     Object& o = rec->rigidbody->object();
     // A body at rest leaves its object, and the colliders beneath it, untouched.
+    rec->stepFrom = rec->written;
     if (Vec3 p = world.position(rec->body); !(p == o.position())) o.setPosition(p);
     if (Quat q = world.rotation(rec->body); !(q == o.rotation())) o.setRotation(q);
     rec->written = {o.position(), o.rotation()};
@@ -412,7 +426,7 @@ void PhysicsSystem::Impl::keepInWorld() {
   for (BodyRecord* rec : bodyOrder) {
     if (!world.isDynamic(rec->body)) continue;
     Object& o = rec->rigidbody->object();
-    if (rescue.keep(o, rec->body)) rec->written = {o.position(), o.rotation()};
+    if (rescue.keep(o, rec->body)) rec->stepFrom = rec->written = {o.position(), o.rotation()};
   }
   for (ColliderRecord* rec : colliderOrder) {
     if (rec->mover && rec->body) rescue.keepWalker(rec->collider->object(), rec->body);
@@ -490,7 +504,7 @@ void PhysicsSystem::originShifted(Vec3 by) {
   for (BodyRecord* rec : impl_->bodyOrder) {
     if (!rec->body) continue;
     const Object& o = rec->rigidbody->object();
-    rec->written = {o.position(), o.rotation()};
+    rec->stepFrom = rec->written = {o.position(), o.rotation()};
     impl_->world.setPose(rec->body, rec->written.position, rec->written.rotation);
   }
   for (ColliderRecord* rec : impl_->colliderOrder) {
@@ -499,6 +513,27 @@ void PhysicsSystem::originShifted(Vec3 by) {
     impl_->world.setPose(rec->body, rec->placed.position, rec->placed.rotation);
   }
   impl_->rescue.originShifted(by);
+}
+
+void PhysicsSystem::beginDrawnPoses(float share) {
+  for (BodyRecord* rec : impl_->bodyOrder) {
+    if (!impl_->world.isDynamic(rec->body) || rec->stepFrom == rec->written) continue;
+    Object& o = rec->rigidbody->object();
+    if (!(Placement{o.position(), o.rotation()} == rec->written)) continue;  // the game moved it since
+    impl_->drawnBetween.push_back({rec, {o.localPosition(), o.localRotation()}});
+    const Placement drawn = between(rec->stepFrom, rec->written, share);
+    o.setPosition(drawn.position);
+    o.setRotation(drawn.rotation);
+  }
+}
+
+void PhysicsSystem::endDrawnPoses() {
+  for (auto& [rec, local] : impl_->drawnBetween) {
+    Object& o = rec->rigidbody->object();
+    o.setLocalPosition(local.position);
+    o.setLocalRotation(local.rotation);
+  }
+  impl_->drawnBetween.clear();
 }
 
 bool PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask,

@@ -46,6 +46,13 @@ class PhysicsSystem : public EngineSystem {
   /// Colliders attached now.
   size_t colliderCount() const;
 
+  /// For drawing only: puts each moving body's object `share` of the way from its pose
+  /// before the last step to the one after it (the frame's time past that step over
+  /// the step's length), so motion looks smooth whatever the frame rate; `endDrawnPoses`
+  /// puts them back where the step left them before anything else reads them.
+  void beginDrawnPoses(float share);
+  void endDrawnPoses();
+
  private:
   friend class Collider;
   friend class Rigidbody;

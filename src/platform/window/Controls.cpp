@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/fps/FirstPersonController.h"
@@ -58,6 +60,9 @@ void Controls::handle(const SDL_Event& e) {
       break;
     default: break;
   }
+  // A key or click that closes the last panel takes the pointer back at once, so the
+  // moves that follow it among this frame's events already turn the view.
+  if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONUP) followPanels();
 }
 
 // While the controls are held a key going down is not counted as held, so a key
@@ -187,16 +192,30 @@ void Controls::letGo() {
   Input::setButton("Jump", false);
 }
 
+// Taking the pointer flushes the mouse moves waiting in the queue; they came after
+// what took it and turn the view all the same, so they are put back in their order.
 void Controls::capturePointer() {
   Pointer::endEdit();
   if (!PlayerControls::player() || captured_) return;
+  std::vector<SDL_Event> waiting(kMostWaitingEvents);
+  int count = SDL_PeepEvents(waiting.data(), kMostWaitingEvents, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
   captured_ = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+  if (count > 0) SDL_PeepEvents(waiting.data(), count, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
+// The freed pointer stands in the middle of the window, not where the look's moves left
+// it (at an edge after a long turn), so a move made before it is taken again is not cut
+// short by the edge. A window that lost the keyboard keeps the pointer where it went.
 void Controls::releasePointer() {
   if (!captured_) return;
   SDL_SetRelativeMouseMode(SDL_FALSE);
   captured_ = false;
+  SDL_Window* window = SDL_GetKeyboardFocus();
+  if (!window || window != SDL_GetMouseFocus()) return;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  SDL_WarpMouseInWindow(window, width / 2, height / 2);
+  pointer_ = toCanvas(width / 2, height / 2);
 }
 
 Point2 Controls::toCanvas(int x, int y) const {

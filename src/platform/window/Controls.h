@@ -67,6 +67,8 @@ class Controls {
   void capturePointer();
   Point2 toCanvas(int x, int y) const;
 
+  static constexpr int kMostWaitingEvents = 256;  ///< Queued events kept through taking the pointer.
+
   std::set<std::string> held_;  // the names of the keys down, folded
   bool captured_ = false;
   bool heldBefore_ = false;

@@ -14,6 +14,7 @@
 #include "platform/SceneLoader.h"
 #include "platform/Store.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/ui/ControlVisibility.h"
@@ -340,9 +341,18 @@ void GameWindow::present() {
   renderSeconds_ = secondsSince(start);
 }
 
+// Physics steps 50 times a second: the moving bodies are gathered where they are between
+// two steps at this frame's time, so a car does not stand still one frame in six at 60 Hz.
+void GameWindow::gatherWorld() {
+  auto* physics = engine_.findSystem<PhysicsSystem>();
+  if (physics) physics->beginDrawnPoses(engine_.fixedStepShare());
+  world_.gather(engine_);
+  if (physics) physics->endDrawnPoses();
+}
+
 void GameWindow::render() {
   int width = window_.pixelWidth(), height = window_.pixelHeight();
-  world_.gather(engine_);
+  gatherWorld();
   scene_.draw(world_, width, height, static_cast<float>(Settings::current().renderScale) / 100);
   InterfaceState state;
   state.scale = static_cast<float>(width) / UiLayout::canvasSize().x;

@@ -89,6 +89,7 @@ class GameWindow : public Screen {
   void liveFrame();
   void scriptFrame();
   void present();
+  void gatherWorld();
   void render();
   static AudioListener listener();
   void recordFrame();

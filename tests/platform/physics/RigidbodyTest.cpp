@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/PhysicsFixture.h"
 
@@ -52,6 +53,29 @@ TEST_F(RigidbodyTest, PlacingTheObjectTeleportsTheBody) {
   EXPECT_LT(crate->position().y, 3);
   steps(150);
   EXPECT_NEAR(crate->position().y, 0.5f, 0.05f);
+}
+
+// A falling body is drawn between the poses of its last step, and put back exactly
+// where the step left it, so the rules and the next step never see the drawn pose.
+TEST_F(RigidbodyTest, DrawnPosesLieBetweenStepsAndGoBack) {
+  steps(20);
+  const float before = crate->position().y;
+  steps(1);
+  const Vec3 stepped = crate->position();
+  const Quat turned = crate->rotation();
+  PhysicsSystem& physics = engine().system<PhysicsSystem>();
+  physics.beginDrawnPoses(0.25f);
+  EXPECT_NEAR(crate->position().y, before + (stepped.y - before) * 0.25f, 1e-4f);
+  physics.endDrawnPoses();
+  EXPECT_EQ(crate->position(), stepped);
+  EXPECT_EQ(crate->rotation(), turned);
+  // Moved by the game since the step: drawn where the game put it.
+  crate->setPosition({5, 3, 0});
+  physics.beginDrawnPoses(0.5f);
+  EXPECT_EQ(crate->position(), (Vec3{5, 3, 0}));
+  physics.endDrawnPoses();
+  steps(1);
+  EXPECT_NEAR(crate->position().x, 5, 1e-3);
 }
 
 TEST_F(RigidbodyTest, RemovingTheBodyLeavesAStaticCollider) {
