@@ -115,27 +115,27 @@ void FirstPersonController::teleport(Vec3 position) {
 }
 
 Object* FirstPersonController::aimedObject() const {
-  Object* place = glowUnderCrossHair();
+  Object* place = glowUnderCrossHair(reachDistance);
   return place ? place : aimedWithin(reachDistance);
 }
 
-// The nearest glowing place in reach whose outline, as the window draws it, the
+// The nearest glowing place within `distance` whose outline, as the window draws it, the
 // cross-hair lies on: near its edge, behind the car's body or round a cap inside it.
 // Whether the middle of the view lies on an outline does not depend on the view's size.
-Object* FirstPersonController::glowUnderCrossHair() const {
+Object* FirstPersonController::glowUnderCrossHair(float distance) const {
   const Object& eye = view();
   CameraView camera;
   camera.position = eye.position();
   camera.rotation = eye.rotation();
   if (const auto* lens = eye.getComponent<Camera>()) camera.nearClip = lens->nearClip;
   Object* nearest = nullptr;
-  float nearestDistance = reachDistance;
+  float nearestDistance = distance;
   for (const Ref<Highlight>& highlight : Highlight::live(Engine::current())) {
     if (!highlight || !glows(highlight->object())) continue;
-    float distance = HighlightOutline::distanceTo(highlight->object(), camera.position);
-    if (distance > nearestDistance || !HighlightOutline::coversMiddle(highlight->object(), camera, 1280, 720)) continue;
+    float away = HighlightOutline::distanceTo(highlight->object(), camera.position);
+    if (away > nearestDistance || !HighlightOutline::coversMiddle(highlight->object(), camera, 1280, 720)) continue;
     nearest = &highlight->object();
-    nearestDistance = distance;
+    nearestDistance = away;
   }
   return nearest;
 }
@@ -160,8 +160,10 @@ Object* FirstPersonController::aimedWithin(float distance) const {
   return first;
 }
 
+// A glow seen beyond reach is named too, so the player walks closer rather than press.
 Object* FirstPersonController::usableOutOfReach() const {
-  Object* far = aimedWithin(nameDistance);
+  Object* far = glowUnderCrossHair(nameDistance);
+  if (!far) far = aimedWithin(nameDistance);
   return far && far->tag == "Usable" ? far : nullptr;
 }
 

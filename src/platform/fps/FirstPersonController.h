@@ -13,7 +13,7 @@
 // outline on screen the cross-hair lies on is aimed at, whatever lies in front of it
 // (the glow is the promise); else a ray from the view camera up to `reachDistance`
 // finds what is aimed at (a glowing place wins over usable things in front of it), a
-// usable thing further off up to `nameDistance` is noted as out of reach, and the
+// usable thing or glow further off up to `nameDistance` is noted as out of reach, and the
 // reticle hook (the game's item-name label) is told.
 #include <functional>
 
@@ -89,7 +89,7 @@ class FirstPersonController : public Component {
   void applyView();
   Object* aimedObject() const;
   Object* aimedWithin(float distance) const;
-  Object* glowUnderCrossHair() const;
+  Object* glowUnderCrossHair(float distance) const;
   Object* usableOutOfReach() const;
   static bool glows(const Object& o);
   void refreshReticle();

@@ -185,6 +185,20 @@ TEST_F(FpsTest, AGlowBeyondReachOrSwitchedOffIsAimedAtNoMoreThroughThingsInFront
   EXPECT_EQ(recordedCalls().back(), "Cap:ActivateObject(Player)");
 }
 
+TEST_F(FpsTest, AGlowBeyondReachIsNamedAsOutOfReachOnItsOutline) {
+  std::vector<ReticleState> seen;
+  FirstPersonController::setReticleHook([&](const ReticleState& s) { seen.push_back(s); });
+  startWorld(glowsWithThingsInFront());
+  controller().teleport({0, 1.02f, -3});
+  runFrames(1);
+  controller().lookAt({-0.45f, 1.8f, 2.6f});  // through the body, 5.5 m from the place
+  runFrames(1);
+  EXPECT_EQ(seen.back().usableTarget, nullptr);
+  EXPECT_EQ(seen.back().outOfReach, find("/Place"));
+  controller().use();
+  EXPECT_TRUE(recordedCalls().empty());
+}
+
 TEST_F(FpsTest, AUsableThingBeyondReachIsNotedAndAUseAtItAnsweredForAMoment) {
   std::vector<ReticleState> seen;
   FirstPersonController::setReticleHook([&](const ReticleState& s) { seen.push_back(s); });
