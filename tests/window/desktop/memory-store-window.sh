@@ -6,10 +6,8 @@
 set -eu
 . "$(dirname "$0")/newcomer.sh"
 game=$1
-command -v xdotool >/dev/null || { echo "Skipped: xdotool is missing (scripts/install-deps.sh installs it)"; exit 77; }
-work=$(mktemp -d)
-pid=
-trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+needs xdotool
+begin_work
 mkdir "$work/home"
 env -u XDG_DATA_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME -u XDG_CONFIG_HOME HOME="$work/home" \
   "$game" --memory-store --log 2>"$work/log.txt" &

@@ -9,9 +9,7 @@ set -eu
 . "$(dirname "$0")/newcomer.sh"
 game=$1
 shift
-for tool in strace xdotool; do
-  command -v "$tool" >/dev/null || { echo "Skipped: $tool is missing (scripts/install-deps.sh installs it)"; exit 77; }
-done
+needs strace xdotool
 work=$(mktemp -d)
 tracer=
 trap '[ -z "$tracer" ] || kill "$tracer" 2>/dev/null; rm -rf "$work"' EXIT

@@ -1,6 +1,21 @@
 # Sourced by the scripts here: a newcomer's first minute through the display, as the
 # real first launch shows it.
 
+# needs TOOL...: skips the test (exit 77) when one of the tools is missing.
+needs() {
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "Skipped: $tool is missing (scripts/install-deps.sh installs it)"; exit 77; }
+  done
+}
+
+# A folder of the test's own in $work; the game started with its id in $pid is ended and
+# the folder removed however the script ends.
+begin_work() {
+  work=$(mktemp -d)
+  pid=
+  trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+}
+
 # Waits until the log FILE has a line with TEXT (two minutes at most: a slow build loads slowly).
 wait_for_log() {
   tries=0

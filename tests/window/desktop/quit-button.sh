@@ -6,10 +6,8 @@
 set -eu
 . "$(dirname "$0")/newcomer.sh"
 game=$1
-command -v xdotool >/dev/null || { echo "Skipped: xdotool is missing (scripts/install-deps.sh installs it)"; exit 77; }
-work=$(mktemp -d)
-pid=
-trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+needs xdotool
+begin_work
 echo 'store-set int "dl.window.helpShown" 1' >"$work/seen.scn"  # no help over the menu
 "$game" --headless --data-dir "$work/data" --scenario "$work/seen.scn"
 "$game" --data-dir "$work/data" --seed 1 &

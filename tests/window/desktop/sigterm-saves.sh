@@ -8,10 +8,8 @@
 set -eu
 . "$(dirname "$0")/newcomer.sh"
 game=$1 scene=$2
-command -v xdotool >/dev/null || { echo "Skipped: xdotool is missing (scripts/install-deps.sh installs it)"; exit 77; }
-work=$(mktemp -d)
-pid=
-trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+needs xdotool
+begin_work
 cat >"$work/saved.scn" <<'EOF'
 store-set int "dl.window.helpShown" 1
 store-set int "IstTimeStart" 1
